@@ -1,0 +1,128 @@
+#include "platform/Engine.h"
+
+#include "platform/Application.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/MainThread.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+
+namespace engine {
+
+namespace {
+Engine* g_engine = nullptr;
+}
+
+void Time::Reset() {
+    time = 0;
+    deltaTime = 0;
+    unscaledTime = 0;
+    unscaledDeltaTime = 0;
+    timeScale = 1;
+    frameCount = 0;
+    realtimeSinceStartup = 0;
+    fixedTime = 0;
+    inFixedTimeStep = false;
+}
+
+Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
+    m_previous = g_engine;
+    g_engine = this;
+    MainThread::BindToCurrentThread();
+    MainThread::Clear();
+    Time::Reset();
+    Application::ResetQuit();
+    Application::isHeadless = m_options.headless;
+    if (!m_options.resourcesRoot.empty()) Resources::SetRoot(m_options.resourcesRoot);
+    if (!m_options.dataDir.empty()) {
+        Application::SetPersistentDataPath(m_options.dataDir);
+        PlayerPrefs::Reload();
+    }
+    SceneManager::Reset();
+    Tween::Reset();
+    RegisterPlatformComponents();
+    m_world = std::make_unique<World>();
+}
+
+Engine::~Engine() {
+    Shutdown();
+    Tween::Reset();
+    SceneManager::Reset();
+    m_world.reset();
+    MainThread::Clear();
+    g_engine = m_previous;
+}
+
+Engine* Engine::Current() { return g_engine; }
+
+void Engine::Tick(float dt) {
+    World& w = *m_world;
+    // Time.
+    Time::unscaledDeltaTime = dt;
+    Time::unscaledTime += dt;
+    Time::realtimeSinceStartup += dt;
+    Time::deltaTime = std::min(dt, Time::maximumDeltaTime) * Time::timeScale;
+    Time::time += Time::deltaTime;
+    ++Time::frameCount;
+
+    // Input.
+    for (auto& s : w.systems()) s->OnInput();
+
+    // Fixed steps.
+    m_fixedAccumulator += Time::deltaTime;
+    const float frameDelta = Time::deltaTime;
+    while (m_fixedAccumulator + 1e-9 >= Time::fixedDeltaTime) {
+        m_fixedAccumulator -= Time::fixedDeltaTime;
+        Time::fixedTime += Time::fixedDeltaTime;
+        Time::deltaTime = Time::fixedDeltaTime;
+        Time::inFixedTimeStep = true;
+        w.RunFixedUpdates();
+        for (auto& s : w.systems()) s->OnFixedStep();
+        w.routines().ResumeFixedStep();
+        Time::inFixedTimeStep = false;
+        Time::deltaTime = frameDelta;
+    }
+
+    // Continuations of loads and requests.
+    MainThread::Drain();
+
+    w.RunStarts();
+    w.RunUpdates();
+    w.routines().ResumeFrame();
+    Tween::Update(Time::deltaTime, Time::unscaledDeltaTime);
+    w.RunLateUpdates();
+    for (auto& s : w.systems()) s->OnLateUpdate();
+
+    SceneManager::Process();
+    w.ProcessDestroyQueue();
+    for (auto& s : w.systems()) s->OnEndOfFrame();
+    PlayerPrefs::SaveIfDirty();
+    for (auto& s : w.systems()) s->OnRender();
+}
+
+void Engine::RunFrames(int n) {
+    for (int i = 0; i < n && !Application::quitRequested(); ++i) Step();
+}
+
+void Engine::RunFor(double seconds) {
+    double end = Time::unscaledTime + seconds - 1e-9;
+    while (Time::unscaledTime < end && !Application::quitRequested()) Step();
+}
+
+void Engine::SetFocus(bool hasFocus) {
+    Application::isFocused = hasFocus;
+    m_world->BroadcastFocus(hasFocus);
+}
+
+void Engine::SetPaused(bool paused) { m_world->BroadcastPause(paused); }
+
+void Engine::Shutdown() {
+    if (m_shutdown) return;
+    m_shutdown = true;
+    m_world->BroadcastQuit();
+    PlayerPrefs::SaveIfDirty();
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "platform/MainThread.h"
+
+#include <thread>
+
+#include "platform/Debug.h"
+#include "platform/Task.h"
+
+namespace engine {
+
+namespace {
+std::mutex g_mutex;
+std::vector<std::function<void()>> g_queue;
+std::thread::id g_mainThread = std::this_thread::get_id();
+}  // namespace
+
+void MainThread::Post(std::function<void()> fn) {
+    std::lock_guard lock(g_mutex);
+    g_queue.push_back(std::move(fn));
+}
+
+void MainThread::Drain() {
+    for (int round = 0; round < 8; ++round) {
+        std::vector<std::function<void()>> batch;
+        {
+            std::lock_guard lock(g_mutex);
+            batch.swap(g_queue);
+        }
+        if (batch.empty()) return;
+        for (auto& fn : batch) {
+            try {
+                fn();
+            } catch (const std::exception& e) {
+                Debug::LogError(e.what());
+            }
+        }
+    }
+}
+
+size_t MainThread::Pending() {
+    std::lock_guard lock(g_mutex);
+    return g_queue.size();
+}
+
+bool MainThread::IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
+
+void MainThread::BindToCurrentThread() { g_mainThread = std::this_thread::get_id(); }
+
+void MainThread::Clear() {
+    std::lock_guard lock(g_mutex);
+    g_queue.clear();
+}
+
+namespace detail {
+void LogUnobservedTaskError(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const TaskCancelled&) {
+        // A cancelled task of a destroyed object is not an error.
+    } catch (const std::exception& ex) {
+        Debug::LogError(ex.what());
+    } catch (...) {
+        Debug::LogError("[Exception] unknown error in a task");
+    }
+}
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#include "platform/PlayerPrefs.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/Application.h"
+#include "platform/Debug.h"
+#include "platform/Json.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Store {
+    bool loaded = false;
+    std::string file;
+    Json values = Json::object();  // key -> {"int": n} | {"float": f} | {"string": s}
+    bool dirty = false;
+};
+Store& S() {
+    static Store s;
+    std::string file = (fs::path(Application::persistentDataPath()) / "prefs.json").string();
+    if (!s.loaded || s.file != file) {
+        s.loaded = true;
+        s.file = file;
+        s.values = Json::object();
+        s.dirty = false;
+        std::ifstream in(file, std::ios::binary);
+        if (in) {
+            std::stringstream ss;
+            ss << in.rdbuf();
+            bool ok = false;
+            try {
+                Json j = Json::parse(ss.str());
+                if (j.is_object()) {
+                    s.values = std::move(j);
+                    ok = true;
+                }
+            } catch (const std::exception&) {
+            }
+            if (!ok) {
+                auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+                std::string aside = file + ".corrupt-" + std::to_string(stamp);
+                std::error_code ec;
+                fs::rename(file, aside, ec);
+                Debug::LogError("[PlayerPrefs] " + file + " does not parse; kept as " + aside +
+                                ", starting with empty preferences");
+            }
+        }
+    }
+    return s;
+}
+
+const Json* Find(const std::string& key, const char* kind) {
+    auto& v = S().values;
+    auto it = v.find(key);
+    if (it == v.end() || !it->is_object()) return nullptr;
+    auto k = it->find(kind);
+    return k == it->end() ? nullptr : &*k;
+}
+
+void Put(const std::string& key, const char* kind, Json value) {
+    Json entry = Json::object();
+    entry[kind] = std::move(value);
+    S().values[key] = std::move(entry);
+    S().dirty = true;
+}
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) { Put(key, "int", value); }
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+    const Json* j = Find(key, "int");
+    return j && j->is_number_integer() ? j->get<int>() : defaultValue;
+}
+void PlayerPrefs::SetFloat(const std::string& key, float value) { Put(key, "float", value); }
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    const Json* j = Find(key, "float");
+    return j && j->is_number() ? j->get<float>() : defaultValue;
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Put(key, "string", value); }
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    const Json* j = Find(key, "string");
+    return j && j->is_string() ? j->get<std::string>() : defaultValue;
+}
+bool PlayerPrefs::HasKey(const std::string& key) { return S().values.contains(key); }
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    if (S().values.erase(key)) S().dirty = true;
+}
+void PlayerPrefs::DeleteAll() {
+    S().values = Json::object();
+    S().dirty = true;
+}
+
+void PlayerPrefs::Save() {
+    Store& s = S();
+    if (!WriteFileAtomically(s.file, JsonDump(s.values)))
+        Debug::LogError("[PlayerPrefs] cannot write " + s.file);
+    else
+        s.dirty = false;
+}
+
+std::string PlayerPrefs::FilePath() { return S().file; }
+
+void PlayerPrefs::Reload() {
+    Store& s = S();
+    s.loaded = false;
+}
+
+}  // namespace engine
+
+namespace engine {
+void PlayerPrefs::SaveIfDirty() {
+    if (S().dirty) Save();
+}
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// Built-in resources under assets/Resources, loaded by path without extension
+// ("Common/Sounds/btn", "UI/Loading/LoadingCanvas"). Assets are immutable and
+// shared; the cache drops the ones nobody holds in UnloadUnusedAssets.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/Task.h"
+
+namespace engine {
+
+class Resources {
+public:
+    using AnyAsset = std::shared_ptr<const void>;
+    using Loader = std::function<AnyAsset(const std::string& file, const std::string& path)>;
+
+    /// The folder that holds the built-in resources (assets/Resources).
+    static void SetRoot(std::string dir);
+    static const std::string& Root();
+
+    /// Teaches the resources how to read T from files with these extensions
+    /// (tried in order, e.g. {".png", ".sprite.json"}).
+    template <class T>
+    static void RegisterLoader(std::vector<std::string> extensions,
+                               std::function<std::shared_ptr<const T>(const std::string& file, const std::string& path)> fn) {
+        AddLoader(std::type_index(typeid(T)), std::move(extensions),
+                  [fn = std::move(fn)](const std::string& f, const std::string& p) -> AnyAsset { return fn(f, p); });
+    }
+
+    /// The asset at `path`, or null when there is none (or it does not load).
+    template <class T>
+    static std::shared_ptr<const T> Load(const std::string& path) {
+        return std::static_pointer_cast<const T>(LoadAny(std::type_index(typeid(T)), path));
+    }
+
+    /// True when any asset file exists at `path`, whatever its type.
+    static bool Exists(const std::string& path);
+    /// The file that holds the asset at `path` for type T, or empty.
+    template <class T>
+    static std::string FileFor(const std::string& path) {
+        return FindFile(std::type_index(typeid(T)), path);
+    }
+
+    template <class T>
+    class Request;
+    /// Loads in the continuation phase of a later frame.
+    template <class T>
+    static Request<T> LoadAsync(const std::string& path);
+
+    /// Drops the cached assets that nobody else holds; returns how many.
+    static int UnloadUnusedAssets();
+    /// Forgets every cached asset (tests).
+    static void ClearCache();
+    static size_t CachedCount();
+
+    /// Keeps paths inside the resources folder: no "..", no absolute paths.
+    static std::string NormalizePath(const std::string& path);
+
+private:
+    static void AddLoader(std::type_index type, std::vector<std::string> exts, Loader fn);
+    static AnyAsset LoadAny(std::type_index type, const std::string& path);
+    static std::string FindFile(std::type_index type, const std::string& path);
+};
+
+template <class T>
+class Resources::Request {
+public:
+    struct State : AsyncCompletion {
+        std::shared_ptr<const T> asset;
+    };
+    Request() : m_state(std::make_shared<State>()) {}
+
+    bool IsDone() const { return m_state->IsDone(); }
+    void OnCompleted(std::function<void()> fn) { m_state->OnCompleted(std::move(fn)); }
+    std::shared_ptr<const T> asset() const { return m_state->asset; }
+    std::shared_ptr<const T> GetResult() const { return m_state->asset; }
+    float progress() const { return IsDone() ? 1.f : 0.f; }
+    auto operator co_await() { return CompletionAwaiter<Request>{*this}; }
+
+    std::shared_ptr<State> state() const { return m_state; }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+template <class T>
+Resources::Request<T> Resources::LoadAsync(const std::string& path) {
+    Request<T> req;
+    auto state = req.state();
+    MainThread::Post([state, path] {
+        state->asset = Load<T>(path);
+        state->Complete();
+    });
+    return req;
+}
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+#pragma once
+// The world owns every live object (a slot map with generations), the loaded
+// scenes and the persistent one, the behaviours in creation order, the
+// routines and the deferred destructions. There is one current world; tests
+// make a fresh one per case.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Transform;
+
+/// An engine subsystem that takes part in the frame (input, physics, audio,
+/// rendering, ...). Every hook is optional.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void OnInput() {}
+    virtual void OnFixedStep() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnEndOfFrame() {}
+    virtual void OnRender() {}
+    /// An object is about to be freed: drop every pointer to it.
+    virtual void OnObjectDestroyed(Object&) {}
+    /// A scene is about to be unloaded.
+    virtual void OnSceneUnloading(int /*handle*/) {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // ---- objects ---------------------------------------------------------
+    /// Registers a new object and takes ownership.
+    template <class T>
+    T* Adopt(std::unique_ptr<T> obj) {
+        T* raw = obj.get();
+        Register(std::move(obj));
+        return raw;
+    }
+    /// Registers an object owned elsewhere (components owned by their object).
+    void RegisterUnowned(Object& obj);
+
+    GameObject* CreateGameObject(std::string name, bool rectTransform);
+    /// Destroys at the end of the frame, or after `delay` seconds of game time.
+    void Destroy(Object* obj, float delay = 0);
+    /// Destroys now, running OnDisable and OnDestroy; avoid inside hooks.
+    void DestroyImmediate(Object* obj);
+
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const;
+    GameObject* Find(std::string_view name) const;
+
+    // ---- scenes ----------------------------------------------------------
+    int CreateScene(std::string name, int buildIndex = -1);
+    void UnloadScene(int handle);
+    Scene GetScene(int handle) const;
+    Scene GetActiveScene() const;
+    void SetActiveScene(int handle);
+    int persistentScene() const { return m_persistentScene; }
+    std::vector<int> LoadedScenes() const;
+    std::vector<GameObject*> RootsOf(int handle) const;
+    /// Moves a root object (with its children) into the persistent scene.
+    void DontDestroyOnLoad(GameObject& go);
+    void MoveToScene(GameObject& go, int sceneHandle);
+
+    // ---- lifecycle -------------------------------------------------------
+    /// While held, components added run no hooks; templates hold it while
+    /// they are built and wired, then run the hooks of the whole tree.
+    struct HookHold {
+        World& w;
+        explicit HookHold(World& world) : w(world) { ++w.m_hookHold; }
+        ~HookHold() { --w.m_hookHold; }
+    };
+    void OnComponentAdded(Component& c);
+    /// Runs Awake/OnEnable for every active component below `root`.
+    void ActivateTree(GameObject& root);
+    void PropagateActive(GameObject& go, bool parentActive);
+    void OnBehaviourEnabledChanged(Behaviour& b);
+
+    void RunFixedUpdates();
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void ProcessDestroyQueue();
+    void BroadcastFocus(bool hasFocus);
+    void BroadcastPause(bool paused);
+    void BroadcastQuit();
+
+    RoutineScheduler& routines() { return m_routines; }
+
+    // ---- systems ---------------------------------------------------------
+    /// The world keeps the system; one per type.
+    template <class T, class... Args>
+    T& AddSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        m_systems.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (auto& s : m_systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return m_systems; }
+
+    /// Calls `fn` and logs an escaping exception as the engine's error log does.
+    static void Guard(const std::function<void()>& fn);
+
+    size_t LiveObjectCount() const;
+
+    /// The UI layer provides RectTransform; until then UI objects get a Transform.
+    using RectTransformFactory = std::unique_ptr<Transform> (*)();
+    static inline RectTransformFactory s_rectTransformFactory = nullptr;
+    const std::vector<Behaviour*>& behaviours() const { return m_behaviours; }
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    void Register(std::unique_ptr<Object> obj);
+    void RegisterSlot(Object& obj);
+    void FreeSlot(Object& obj);
+    void DestroyTree(GameObject& go);
+    void DestroyComponentNow(Component& c);
+    void CallAwakeEnable(Behaviour& b);
+    void CallDisable(Behaviour& b);
+    void RemoveRoot(GameObject& go);
+    void AddRoot(GameObject& go, int scene, int index = -1);
+    std::vector<GameObject*>& RootList(int scene);
+    void CompactBehaviours();
+
+    std::vector<detail::Slot> m_slots;
+    std::vector<std::unique_ptr<Object>> m_owned;  // by slot index
+    std::vector<uint32_t> m_freeSlots;
+
+    struct SceneData {
+        int handle;
+        std::string name;
+        int buildIndex;
+        std::vector<GameObject*> roots;
+    };
+    std::vector<SceneData> m_scenes;
+    int m_nextSceneHandle = 1;
+    int m_activeScene = 0;
+    int m_persistentScene = 0;
+
+    std::vector<Behaviour*> m_behaviours;
+    bool m_behavioursDirty = false;
+    std::vector<Ref<Behaviour>> m_pendingStart;
+
+    struct PendingDestroy {
+        ObjectId id;
+        double time;
+    };
+    std::vector<PendingDestroy> m_destroyQueue;
+
+    RoutineScheduler m_routines;
+    std::vector<std::unique_ptr<WorldSystem>> m_systems;
+    int m_hookHold = 0;
+    bool m_shuttingDown = false;
+    World* m_previous = nullptr;
+};
+
+/// Shorthands that read like the component engine's static calls.
+void Destroy(Object* obj, float delay = 0);
+inline void Destroy(Object& obj, float delay = 0) { Destroy(&obj, delay); }
+void DestroyImmediate(Object* obj);
+void DontDestroyOnLoad(GameObject& go);
+
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    return World::Current().FindObjectsOfType<T>();
+}
+
+}  // namespace engine
+
+#include "platform/GameObject.h"
+
+namespace engine {
+template <class T>
+std::vector<T*> World::FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (const auto& s : m_slots) {
+        if (!s.object) continue;
+        if (auto* t = dynamic_cast<T*>(s.object)) {
+            GameObject* go = nullptr;
+            if constexpr (std::is_same_v<T, GameObject>) {
+                go = t;
+            } else if (auto* c = dynamic_cast<Component*>(s.object)) {
+                go = &c->gameObject();
+            }
+            if (!go || !go->activeInHierarchy()) continue;
+            if constexpr (std::is_base_of_v<Behaviour, T>) {
+                if (!t->enabled()) continue;
+            }
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+}  // namespace engine

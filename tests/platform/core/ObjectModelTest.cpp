@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "TestWorld.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
+#include "platform/Template.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+
+using namespace engine;
+
+class ObjectModel : public testing_support::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        RegisterProbe();
+        Journal().clear();
+        UseResources(std::string(FIXTURE_DIR) + "/Resources");
+    }
+};
+
+TEST_F(ObjectModel, HooksRunInOrderAndStartWaitsForTheNextStartPass) {
+    GameObject* go = GameObject::Create("A");
+    auto* p = go->AddComponent<Probe>();
+    p->label = "a";
+    // Awake and OnEnable ran inside AddComponent, with the default label.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
+    Journal().clear();
+    RunFrames(2);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Start", "a.Update", "a.Update"}));
+    Journal().clear();
+    go->SetActive(false);
+    go->SetActive(true);
+    Destroy(go);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a.OnDisable", "a.OnEnable"}));
+    RunFrames(1);
+    EXPECT_EQ(Journal().back(), "a.OnDestroy");
+}
+
+TEST_F(ObjectModel, InactiveObjectAwakesAtFirstActivationEvenWhenDisabled) {
+    GameObject* go = GameObject::Create("A");
+    go->SetActive(false);
+    auto* p = go->AddComponent<Probe>();
+    p->SetEnabled(false);
+    EXPECT_TRUE(Journal().empty());
+    go->SetActive(true);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"probe.Awake"}));
+    RunFrames(1);
+    EXPECT_EQ(Journal().size(), 1u);  // neither Start nor Update while disabled
+    p->SetEnabled(true);
+    RunFrames(1);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"probe.Awake", "probe.OnEnable", "probe.Start", "probe.Update"}));
+}
+
+TEST_F(ObjectModel, RefTurnsNullOnlyAfterTheDeferredDestroy) {
+    GameObject* go = GameObject::Create("A");
+    GameObject* child = GameObject::Create("B");
+    child->transform().SetParent(&go->transform());
+    Ref<GameObject> ref(go);
+    Ref<Transform> childRef(child->transform());
+    Destroy(go);
+    EXPECT_TRUE(ref);
+    EXPECT_TRUE(ref->IsDestroyPending());
+    RunFrames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_THROW((void)ref->name, NullReferenceError);
+    // A new object in the freed slot is not reached through the old handle.
+    GameObject* again = GameObject::Create("C");
+    EXPECT_FALSE(ref);
+    EXPECT_NE(ref.get(), again);
+}
+
+TEST_F(ObjectModel, DestroyWithDelayUsesGameTime) {
+    GameObject* go = GameObject::Create("A");
+    Ref<GameObject> ref(go);
+    Destroy(go, 0.5f);
+    RunFor(0.45);
+    EXPECT_TRUE(ref);
+    RunFor(0.1);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(ObjectModel, FindSeesActiveObjectsInEveryScene) {
+    GameObject* a = GameObject::Create("Target");
+    GameObject* kept = GameObject::Create("Kept");
+    DontDestroyOnLoad(*kept);
+    EXPECT_EQ(GameObject::Find("Target"), a);
+    a->SetActive(false);
+    EXPECT_EQ(GameObject::Find("Target"), nullptr);
+    EXPECT_EQ(GameObject::Find("Kept"), kept);
+    GameObject* child = GameObject::Create("Inner");
+    child->transform().SetParent(&kept->transform());
+    EXPECT_EQ(GameObject::Find("Kept/Inner"), child);
+    EXPECT_EQ(FindObjectsOfType<GameObject>().size(), 2u);
+}
+
+TEST_F(ObjectModel, TransformKeepsWorldPoseAndSiblingOrder) {
+    GameObject* parent = GameObject::Create("P");
+    parent->transform().SetLocalPosition({10, 0, 0});
+    parent->transform().SetLocalScale({2, 2, 1});
+    parent->transform().SetLocalEulerAngles({0, 0, 90});
+    GameObject* c = GameObject::Create("C");
+    c->transform().SetPosition({10, 4, 0});
+    c->transform().SetParent(&parent->transform());
+    EXPECT_NEAR(c->transform().position().x, 10, 1e-4);
+    EXPECT_NEAR(c->transform().position().y, 4, 1e-4);
+    EXPECT_NEAR(c->transform().localPosition().x, 2, 1e-4);  // (0,4) turned back by 90 degrees, halved
+    EXPECT_NEAR(c->transform().localPosition().y, 0, 1e-4);
+    GameObject* d = GameObject::Create("D");
+    d->transform().SetParent(&parent->transform(), false);
+    d->transform().SetSiblingIndex(0);
+    EXPECT_EQ(parent->transform().GetChild(0), &d->transform());
+    EXPECT_EQ(c->transform().GetSiblingIndex(), 1);
+    // A turn of 180 degrees about y mirrors.
+    GameObject* m = GameObject::Create("M");
+    m->transform().SetLocalEulerAngles({0, 180, 0});
+    EXPECT_NEAR(m->transform().TransformPoint({1, 0}).x, -1, 1e-4);
+}
+
+TEST_F(ObjectModel, TemplateBuildsTreeResolvesReferencesAndRunsHooksOfActiveParts) {
+    auto t = Resources::Load<Template>("Templates/Tree");
+    ASSERT_TRUE(t);
+    GameObject* root = t->Instantiate();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->name, "Tree(Clone)");
+    EXPECT_FLOAT_EQ(root->transform().position().y, 2);
+    auto* probe = root->GetComponent<Probe>();
+    ASSERT_TRUE(probe->target);
+    EXPECT_EQ(probe->target->name, "Leaf");
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"root.Awake", "root.OnEnable", "leaf.Awake", "leaf.OnEnable"}));
+    EXPECT_EQ(Resources::Load<Template>("Templates/Tree"), t);  // cached
+    EXPECT_TRUE(Resources::Exists("Templates/Tree"));
+    EXPECT_FALSE(Resources::Exists("Templates/Nope"));
+    EXPECT_FALSE(Resources::Load<Template>("../Resources/Templates/Tree"));
+}
+
+TEST_F(ObjectModel, BadTemplateDataGivesOneLineEachAndTheRestLoads) {
+    auto t = Resources::Load<Template>("Templates/Broken");
+    ASSERT_TRUE(t);
+    GameObject* root = t->Instantiate();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(HasLineContaining("Broken.json: /components/0: unknown component type 'NoSuchComponent'")) << LogText();
+    EXPECT_TRUE(HasLineContaining("Broken.json: /components/1: dangling reference 'Missing/Child'")) << LogText();
+    EXPECT_NE(root->GetComponent<Probe>(), nullptr);
+    EXPECT_NE(root->transform().Find("Fine"), nullptr);
+    EXPECT_FALSE(Resources::Load<Template>("Templates/Unparsable"));
+    EXPECT_TRUE(HasLineContaining("Unparsable.json: does not parse")) << LogText();
+}
+
+TEST_F(ObjectModel, UnusedAssetsAreUnloaded) {
+    {
+        auto t = Resources::Load<Template>("Templates/Tree");
+        EXPECT_EQ(Resources::UnloadUnusedAssets(), 0);
+    }
+    EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
+    EXPECT_EQ(Resources::CachedCount(), 0u);
+}
+
+TEST_F(ObjectModel, SingleSceneLoadHoldsActivationAtNinetyPercent) {
+    ASSERT_TRUE(SceneManager::ActivateNow("First"));
+    GameObject* kept = GameObject::Create("Kept");
+    DontDestroyOnLoad(*kept);
+    Ref<GameObject> first(GameObject::Find("FirstThing"));
+    ASSERT_TRUE(first);
+    AsyncOperation op = SceneManager::LoadSceneAsync("Second");
+    op.SetAllowSceneActivation(false);
+    RunFrames(5);
+    EXPECT_FLOAT_EQ(op.progress(), 0.9f);
+    EXPECT_FALSE(op.isDone());
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "First");
+    op.SetAllowSceneActivation(true);
+    RunFrames(1);
+    EXPECT_TRUE(op.isDone());
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
+    EXPECT_FALSE(first);
+    EXPECT_NE(GameObject::Find("Kept"), nullptr);
+    auto* p = GameObject::Find("SecondThing")->GetComponent<Probe>();
+    EXPECT_TRUE(p->target);
+    EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere").valid(), false);
+}
+
+TEST_F(ObjectModel, CorruptSceneLoadsEmptyWithOneError) {
+    auto op = SceneManager::LoadSceneAsync("Corrupt");
+    RunFrames(1);
+    EXPECT_TRUE(op.isDone());
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Corrupt");
+    EXPECT_TRUE(HasLineContaining("Corrupt.json: does not parse")) << LogText();
+}
+
+TEST_F(ObjectModel, ObjectsMadeInsideHooksGetAwakeAtOnceAndStartNextPass) {
+    GameObject* go = GameObject::Create("Maker");
+    auto* p = go->AddComponent<Probe>();
+    bool made = false;
+    p->onUpdate = [&] {
+        if (made) return;
+        made = true;
+        auto* q = GameObject::Create("Made")->AddComponent<Probe>();
+        q->label = "made";
+    };
+    Journal().clear();
+    RunFrames(2);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"probe.Start", "probe.Update", "probe.Awake", "probe.OnEnable",
+                                                   "made.Start", "probe.Update", "made.Update"}));
+}
