@@ -1,0 +1,270 @@
+// makeover-server as a child process, spoken to over loopback with libcurl.
+#include "ToolsSupport.h"
+
+#include <gtest/gtest.h>
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <future>
+#include <random>
+#include <thread>
+
+namespace fs = std::filesystem;
+using tools_test::Http;
+using tools_test::HttpRequest;
+using tools_test::ReadLines;
+using tools_test::RunProcess;
+using tools_test::ServerProcess;
+using tools_test::TempDir;
+using tools_test::WriteFile;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+}
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = work.path() / "root";
+        data = work.path() / "data";
+        big = RandomBytes(300000, 7);
+        WriteFile(root / "catalog.json", "{\"format\": 1}\n");
+        WriteFile(root / "bundles" / "big.zip", big);
+        WriteFile(root / "sub" / "a b.txt", "spaced");
+        WriteFile(root / "empty.txt", "");
+        WriteFile(work.path() / "secret.txt", "secret");
+        fs::create_symlink(work.path() / "secret.txt", root / "leak.txt");
+        fs::create_symlink(root / "sub" / "a b.txt", root / "inside.txt");
+    }
+
+    void Start(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--root", root.string(), "--data", data.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        server = std::make_unique<ServerProcess>(args);
+    }
+
+    tools_test::HttpResult Get(const std::string& path, const std::string& range = "") {
+        return Http(HttpRequest{.url = server->url(path), .range = range, .pathAsIs = true});
+    }
+
+    tools_test::HttpResult PostLog(const std::string& body,
+                                   const std::string& type = "application/x-www-form-urlencoded") {
+        return Http(HttpRequest{.method = "POST", .url = server->url("/q.php"), .body = body, .contentType = type});
+    }
+
+    std::vector<std::string> Events() const { return ReadLines(data / "collected_events.jsonl"); }
+
+    TempDir work;
+    fs::path root, data;
+    std::string big;
+    std::unique_ptr<ServerProcess> server;
+};
+
+// The body as the game writes it: "data=" and indented JSON, not percent-encoded.
+std::string GameBody(const Json& payload) { return "data=" + payload.dump(2); }
+
+}  // namespace
+
+TEST_F(ServerTest, ServesFilesWithTheirLengthAndType) {
+    Start();
+    auto catalog = Get("/catalog.json");
+    EXPECT_EQ(catalog.status, 200);
+    EXPECT_EQ(catalog.body, "{\"format\": 1}\n");
+    EXPECT_EQ(catalog.headers["content-type"], "application/json");
+
+    auto bundle = Get("/bundles/big.zip");
+    EXPECT_EQ(bundle.status, 200);
+    EXPECT_EQ(bundle.body, big);
+    EXPECT_EQ(bundle.headers["content-length"], std::to_string(big.size()));
+
+    auto head = Http(HttpRequest{.method = "HEAD", .url = server->url("/bundles/big.zip")});
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.headers["content-length"], std::to_string(big.size()));
+    EXPECT_TRUE(head.body.empty());
+
+    EXPECT_EQ(Get("/sub/a%20b.txt").body, "spaced");
+    EXPECT_EQ(Get("/inside.txt").body, "spaced");  // a link that stays inside the root is fine
+    auto empty = Get("/empty.txt");
+    EXPECT_EQ(empty.status, 200);
+    EXPECT_EQ(empty.headers["content-length"], "0");
+}
+
+TEST_F(ServerTest, NothingOutsideTheRoot) {
+    Start();
+    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/sub/..%2f..%2fsecret.txt", "/sub/%2E%2E/../secret.txt",
+                             "/../../../../etc/passwd", "/%2e%2e/%2e%2e/%2e%2e/etc/passwd", "/leak.txt", "/sub",
+                             "/", "/missing.json", "/catalog.json%00.png"}) {
+        auto result = Get(path);
+        EXPECT_EQ(result.status, 404) << path;
+        EXPECT_EQ(result.body.find("secret"), std::string::npos) << path;
+        EXPECT_EQ(result.body.find("root:"), std::string::npos) << path;
+    }
+}
+
+TEST_F(ServerTest, ByteRanges) {
+    Start();
+    const std::string size = std::to_string(big.size());
+    struct Case {
+        std::string range;
+        std::size_t first, last;
+    };
+    for (const Case& c : {Case{"10-19", 10, 19}, Case{"0-0", 0, 0}, Case{"299990-", 299990, 299999},
+                          Case{"-5", 299995, 299999}, Case{"299000-999999", 299000, 299999}}) {
+        auto result = Get("/bundles/big.zip", c.range);
+        EXPECT_EQ(result.status, 206) << c.range;
+        EXPECT_EQ(result.body, big.substr(c.first, c.last - c.first + 1)) << c.range;
+        EXPECT_EQ(result.headers["content-range"],
+                  "bytes " + std::to_string(c.first) + "-" + std::to_string(c.last) + "/" + size)
+            << c.range;
+        EXPECT_EQ(result.headers["content-length"], std::to_string(c.last - c.first + 1)) << c.range;
+    }
+    for (const std::string range : {"300000-", "400000-400010"}) {
+        auto result = Get("/bundles/big.zip", range);
+        EXPECT_EQ(result.status, 416) << range;
+        EXPECT_EQ(result.headers["content-range"], "bytes */" + size) << range;
+    }
+    EXPECT_EQ(Get("/empty.txt", "0-1").status, 416);
+    EXPECT_EQ(Get("/missing.zip", "5000-").status, 404);
+}
+
+TEST_F(ServerTest, CollectorRecordsEachAcceptedBodyAsOneCompactLine) {
+    Start();
+    // Strings with the characters a form decoder would mangle; member order must survive.
+    const Json raw = Json::parse(R"({"cms_id": "a&b=c+d%41", "timezone": 32400, "log": [{"event": "main_menu", "time": "2024-01-02 03:04:05"}]})");
+    auto first = PostLog(GameBody(raw));
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.body, "ok");
+
+    const Json encodedPayload{{"lang", "ko"}, {"note", "x y&z"}};
+    char* escaped = curl_easy_escape(nullptr, encodedPayload.dump().c_str(), 0);
+    auto second = PostLog(std::string("other=1&data=") + escaped);
+    curl_free(escaped);
+    EXPECT_EQ(second.status, 200);
+
+    // Far beyond the 8 KiB that form bodies are otherwise limited to.
+    Json many{{"log", Json::array()}};
+    for (int i = 0; i < 3000; ++i) many["log"].push_back(Json{{"event", "tts"}, {"stime", i}});
+    EXPECT_EQ(PostLog(GameBody(many)).status, 200);
+
+    for (const std::string bad : {"data={not json", "data=", "{\"no\": \"field\"}", "", "data=%7B%ZZ", "data={\"a\":1} trailing"}) {
+        EXPECT_EQ(PostLog(bad).status, 400) << bad;
+    }
+
+    const auto lines = Events();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], raw.dump());
+    EXPECT_EQ(lines[1], encodedPayload.dump());
+    EXPECT_EQ(Json::parse(lines[2]), many);
+}
+
+TEST_F(ServerTest, FailLogEveryThirdRefusesExactlyThoseAndRecordsTheRest) {
+    Start({"--fail-log", "3"});
+    std::vector<long> statuses;
+    for (int i = 1; i <= 9; ++i) statuses.push_back(PostLog(GameBody(Json{{"n", i}})).status);
+    EXPECT_EQ(statuses, (std::vector<long>{200, 200, 500, 200, 200, 500, 200, 200, 500}));
+    std::vector<std::string> expected;
+    for (int i : {1, 2, 4, 5, 7, 8}) expected.push_back(Json{{"n", i}}.dump());
+    EXPECT_EQ(Events(), expected);
+}
+
+TEST_F(ServerTest, FailLogAlwaysRecordsNothing) {
+    Start({"--fail-log", "always"});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(PostLog(GameBody(Json{{"n", i}})).status, 500);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(ServerTest, PushRegistrationIsRecordedWithItsAppId) {
+    Start();
+    const Json record = Json::parse(R"({"method": "fcm", "appname": "com.tamsel.makeover", "timezone": 32400.0, "status": "active"})");
+    auto ok = Http(HttpRequest{.method = "POST", .url = server->url("/com.tamsel.makeover/subscribe/"),
+                               .body = record.dump(2), .contentType = "application/json"});
+    EXPECT_EQ(ok.status, 200);
+    auto bad = Http(HttpRequest{.method = "POST", .url = server->url("/com.tamsel.makeover/subscribe/"),
+                                .body = "{oops", .contentType = "application/json"});
+    EXPECT_EQ(bad.status, 400);
+    const auto lines = ReadLines(data / "push_registrations.jsonl");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], (Json{{"app_id", "com.tamsel.makeover"}, {"registration", record}}).dump());
+    EXPECT_TRUE(Events().empty());
+}
+
+// A download whose reader stalls until a log request has been answered. With a single worker the
+// server would sit in the stalled write until its write time-out and cut the download short.
+TEST_F(ServerTest, CollectorAnswersWhileABigDownloadIsInFlight) {
+    const std::string huge = RandomBytes(16 * 1024 * 1024, 11);
+    WriteFile(root / "bundles" / "huge.zip", huge);
+    Start();
+
+    std::promise<void> receiving, logged;
+    std::shared_future<void> loggedFuture = logged.get_future().share();
+    struct Download {
+        std::string body;
+        bool first = true;
+        std::promise<void>* receiving;
+        std::shared_future<void> logged;
+    } download{{}, true, &receiving, loggedFuture};
+
+    std::thread downloader([&] {
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, server->url("/bundles/huge.zip").c_str());
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 16384L);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* d, std::size_t s, std::size_t n, void* user) {
+            auto* dl = static_cast<Download*>(user);
+            if (dl->first) {
+                dl->first = false;
+                dl->receiving->set_value();
+                dl->logged.wait();
+            }
+            dl->body.append(d, s * n);
+            return s * n;
+        });
+        curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+    });
+
+    receiving.get_future().wait();
+    auto result = PostLog(GameBody(Json{{"during", "download"}}));
+    logged.set_value();
+    downloader.join();
+
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(Events().size(), 1u);
+    EXPECT_EQ(download.body.size(), huge.size());
+    EXPECT_TRUE(download.body == huge);
+}
+
+TEST_F(ServerTest, StopsCleanlyOnSigintAndSigterm) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        Start();
+        EXPECT_EQ(Get("/catalog.json").status, 200);
+        EXPECT_EQ(server->Stop(signal), 0) << signal;
+    }
+}
+
+TEST(ServerCommandLine, RefusesBadOptions) {
+    TempDir work;
+    const std::string root = work.path().string();
+    const std::vector<std::vector<std::string>> cases{
+        {"--port", "0"},
+        {"--root", root},
+        {"--root", (work.path() / "missing").string(), "--port", "0"},
+        {"--root", root, "--port", "0", "--fail-log", "0"},
+        {"--root", root, "--port", "0", "--fail-log", "sometimes"},
+        {"--root", root, "--port", "70000"},
+    };
+    for (auto args : cases) {
+        args.insert(args.begin(), MAKEOVER_SERVER_BIN);
+        EXPECT_NE(RunProcess(args).exitCode, 0) << args[1] << " " << args[2];
+    }
+}
