@@ -1,0 +1,32 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#ifndef MAKEOVER_VERSION
+#define MAKEOVER_VERSION "0.0.0"
+#endif
+
+namespace app {
+
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
+    CLI::App cli{"Makeover: a children's makeover game"};
+    cli.set_version_flag("--version", std::string("makeover ") + MAKEOVER_VERSION);
+    cli.add_flag("--headless", out.headless, "Run without a window: simulated time, as fast as the machine allows");
+    cli.add_option("--data-dir", out.dataDir, "Persistent data folder (default under $XDG_DATA_HOME)");
+    cli.add_option("--seconds", out.seconds, "Stop after this much game time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--fps", out.fps, "Frames per second (headless: the simulated frame rate)")
+        ->check(CLI::Range(1, 1000));
+    cli.add_option("--log", out.logFile, "Write the debug log to this file instead of stderr");
+    cli.add_option("--scene", out.scene, "Open this scene first");
+    cli.add_option("--game", out.game, "Open this game directly (lb_miro, lb_zebb, lb_tuvi; empty: the placeholder)");
+    cli.add_flag("--fullscreen", out.fullscreen, "Fill the screen");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    return std::nullopt;
+}
+
+}  // namespace app

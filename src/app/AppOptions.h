@@ -1,0 +1,23 @@
+#pragma once
+// The command line of the game executable.
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    std::string dataDir;
+    double seconds = 0;  // 0: until the application quits (headless: a default limit)
+    int fps = 60;
+    std::string logFile;
+    std::string scene;
+    std::optional<std::string> game;
+    bool fullscreen = false;
+};
+
+/// Parses argv; returns an exit code when the program should stop at once
+/// (--help, --version, a bad option).
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);
+
+}  // namespace app

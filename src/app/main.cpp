@@ -1,0 +1,116 @@
+// The game executable: builds the engine, loads the first scene and runs the
+// frame loop, in a window or headless.
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/AppOptions.h"
+#include "app/GameRegistration.h"
+#include "game/core/RunGameDis.h"
+#include "platform/Application.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+
+namespace {
+
+std::string FindAssets() {
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("MAKEOVER_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (fs::is_directory(p / "assets" / "Resources", ec)) return (p / "assets").string();
+    return MAKEOVER_ASSET_DIR;
+}
+
+/// The window of a windowed run; the renderer draws into it.
+struct Window {
+    SDL_Window* window = nullptr;
+    ~Window() {
+        if (window) SDL_DestroyWindow(window);
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool Open(bool fullscreen) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            engine::Debug::LogError(std::string("[System] no display: ") + SDL_GetError());
+            return false;
+        }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window = SDL_CreateWindow("Makeover", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
+        return window != nullptr;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::AppOptions opt;
+    if (auto code = app::ParseOptions(argc, argv, opt)) return *code;
+    if (!opt.logFile.empty() && !engine::Debug::SetLogFile(opt.logFile)) {
+        std::fprintf(stderr, "cannot write the log file %s\n", opt.logFile.c_str());
+        return 2;
+    }
+
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool headless = opt.headless || ((!display || !*display) && (!wayland || !*wayland));
+
+    std::string assets = FindAssets();
+    engine::EngineOptions eo;
+    eo.headless = headless;
+    eo.frameDelta = 1.f / static_cast<float>(opt.fps);
+    eo.resourcesRoot = assets + "/Resources";
+    eo.dataDir = opt.dataDir.empty() ? engine::Application::DefaultDataPath() : opt.dataDir;
+    engine::Engine eng(eo);
+    app::RegisterGameComponents();
+
+    Window window;
+    if (!headless && !window.Open(opt.fullscreen)) headless = true;
+    engine::Application::isHeadless = headless;
+
+    std::string first = opt.scene;
+    if (opt.game) {
+        RunGameDis::GameLabel = *opt.game;
+        if (first.empty()) first = "Activity";
+    }
+    if (first.empty()) {
+        auto list = engine::SceneManager::BuildList();
+        if (!list.empty()) first = list.front();
+    }
+    if (first.empty() || !engine::SceneManager::ActivateNow(first)) {
+        engine::Debug::LogError("[System] cannot open the first scene '" + first + "'");
+        return 1;
+    }
+    if (opt.game && !opt.scene.empty()) engine::SceneManager::LoadSceneAsync("Activity");
+
+    // Headless runs have a default limit so that a forgotten --seconds never hangs a script.
+    double limit = opt.seconds > 0 ? opt.seconds : (headless ? 600.0 : 0.0);
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    const auto frameBudget = std::chrono::duration<double>(1.0 / opt.fps);
+    while (!engine::Application::quitRequested()) {
+        if (limit > 0 && engine::Time::unscaledTime >= limit - 1e-9) break;
+        if (headless) {
+            eng.Step();
+            continue;
+        }
+        SDL_Event ev;
+        while (SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+            SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT);
+            engine::Application::Quit();
+        }
+        SDL_PumpEvents();
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        eng.Tick(std::min(dt, 0.1f));
+        auto spent = clock::now() - now;
+        if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+    }
+    eng.Shutdown();
+    return 0;
+}
