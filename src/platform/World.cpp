@@ -26,6 +26,7 @@ void ThrowNullReference(const char* typeName) {
 namespace {
 World* g_current = nullptr;
 int g_nextInstanceId = 1;
+uint32_t g_nextGeneration = 1;
 }  // namespace
 
 World::World() {
@@ -66,7 +67,9 @@ void World::RegisterSlot(Object& obj) {
         m_freeSlots.pop_back();
     } else {
         index = static_cast<uint32_t>(m_slots.size());
-        m_slots.push_back({});
+        // Fresh slots start from a process-wide count so that a handle kept
+        // from an earlier world never matches an object of this one.
+        m_slots.push_back({nullptr, g_nextGeneration++});
         m_owned.emplace_back();
     }
     m_slots[index].object = &obj;
