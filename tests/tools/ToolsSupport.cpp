@@ -1,7 +1,6 @@
 #include "ToolsSupport.h"
 
 #include <curl/curl.h>
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
