@@ -1,0 +1,421 @@
+#include "platform/render/Canvas2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/PixelOps.h"
+
+namespace engine {
+namespace {
+
+// floor() for the small coordinates of the inner loops without a libm call.
+inline int FastFloor(float v) {
+    const int i = static_cast<int>(v);
+    return (static_cast<float>(i) > v) ? i - 1 : i;
+}
+
+inline std::uint32_t CoverByte(float c) {
+    if (c <= 0.0f) return 0;
+    if (c >= 1.0f) return 255;
+    return static_cast<std::uint32_t>(c * 255.0f + 0.5f);
+}
+
+// Coverage of pixel [p, p+1) by the span [lo, hi): anti-aliased sides take the
+// exact overlap, hard sides use the pixel-centre rule so neighbours partition.
+inline float SpanCover(int p, float lo, float hi, bool aaLo, bool aaHi) {
+    const float fp = static_cast<float>(p);
+    const float centre = fp + 0.5f;
+    const float left = aaLo ? std::max(fp, lo) : (centre >= lo ? fp : fp + 1.0f);
+    const float right = aaHi ? std::min(fp + 1.0f, hi) : (centre < hi ? fp + 1.0f : fp);
+    return std::clamp(right - left, 0.0f, 1.0f);
+}
+
+inline void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = pixel::Over(dst[i], src[i]);
+}
+
+}  // namespace
+
+Canvas2D::Canvas2D(RenderTarget& target, TextEngine* text)
+    : m_target(target), m_text(text ? text : &TextEngine::Shared()) {}
+
+void Canvas2D::PushClip(PixelRect rect) { m_clips.push_back(Clip().Intersect(rect)); }
+
+void Canvas2D::PopClip() {
+    if (!m_clips.empty()) m_clips.pop_back();
+}
+
+PixelRect Canvas2D::Clip() const {
+    const PixelRect all = m_target.Bounds();
+    return m_clips.empty() ? all : m_clips.back().Intersect(all);
+}
+
+void Canvas2D::Clear(Rgba color) { m_target.Clear(color); }
+
+void Canvas2D::FillRect(const RectF& rect, Rgba color) {
+    if (color.a == 0 || rect.w <= 0 || rect.h <= 0) return;
+    const PixelRect clip = Clip();
+    const int x0 = std::max(clip.x, FastFloor(rect.x)), x1 = std::min(clip.Right(), static_cast<int>(std::ceil(rect.Right())));
+    const int y0 = std::max(clip.y, FastFloor(rect.y)), y1 = std::min(clip.Bottom(), static_cast<int>(std::ceil(rect.Bottom())));
+    if (x0 >= x1 || y0 >= y1) return;
+    ++m_stats.draws;
+    const std::uint32_t src = PremultiplyPixel(color);
+    m_colCover.resize(static_cast<std::size_t>(x1 - x0));
+    bool fullRow = true;
+    for (int x = x0; x < x1; ++x) {
+        m_colCover[x - x0] = CoverByte(SpanCover(x, rect.x, rect.Right(), true, true));
+        fullRow = fullRow && m_colCover[x - x0] == 255;
+    }
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t cy = CoverByte(SpanCover(y, rect.y, rect.Bottom(), true, true));
+        if (!cy) continue;
+        std::uint32_t* row = m_target.Row(y);
+        if (cy == 255 && fullRow && color.a == 255) {
+            std::fill(row + x0, row + x1, src);
+            continue;
+        }
+        const std::uint32_t rowSrc = cy == 255 ? src : pixel::Mul(src, cy);
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t c = m_colCover[x - x0];
+            if (!c) continue;
+            row[x] = pixel::Over(row[x], c == 255 ? rowSrc : pixel::Mul(rowSrc, c));
+        }
+    }
+}
+
+void Canvas2D::FillRect(const Affine2D& transform, const RectF& rect, Rgba color) {
+    if (transform.b == 0 && transform.c == 0 && transform.a > 0 && transform.d > 0) {
+        const Vec2f p = transform.Apply({rect.x, rect.y});
+        FillRect(RectF{p.x, p.y, rect.w * transform.a, rect.h * transform.d}, color);
+        return;
+    }
+    const Sprite& white = *Sprite::White();
+    const auto& tex = *white.GetTexture();
+    const Affine2D m = transform * Affine2D::Translate(rect.x, rect.y) *
+                       Affine2D::Scale(rect.w / static_cast<float>(tex.Width()), rect.h / static_cast<float>(tex.Height()));
+    DrawTexture(tex, white.Rect(), m, color, Sampling::Nearest);
+}
+
+void Canvas2D::DrawTexture(const Texture& texture, PixelRect src, const Affine2D& m, Rgba tint, Sampling sampling,
+                           unsigned aaEdges) {
+    src = src.Intersect({0, 0, texture.Width(), texture.Height()});
+    if (src.Empty() || tint.a == 0) return;
+    const pixel::Tint t(tint);
+    ++m_stats.draws;
+    if (m.b == 0 && m.c == 0) {
+        if (m.a == 0 || m.d == 0) return;
+        if (std::fabs(m.a) == 1.0f && std::fabs(m.d) == 1.0f) {
+            // Pixel-centre rounding (ceil(x - 0.5)) matches the hard edges of scaled
+            // pieces, so a snapped 9-slice corner meets its stretched edge exactly.
+            const float left = m.a > 0 ? m.tx : m.tx - static_cast<float>(src.w);
+            const float top = m.d > 0 ? m.ty : m.ty - static_cast<float>(src.h);
+            BlitUnscaled(texture, src, m.a < 0, m.d < 0, static_cast<int>(std::ceil(left - 0.5f)),
+                         static_cast<int>(std::ceil(top - 0.5f)), t);
+            return;
+        }
+        DrawAxisScaled(texture, src, m, t, sampling, aaEdges);
+        return;
+    }
+    DrawGeneral(texture, src, m, t, sampling, aaEdges);
+}
+
+void Canvas2D::BlitUnscaled(const Texture& tex, PixelRect src, bool flipX, bool flipY, int dx, int dy,
+                            const pixel::Tint& tint) {
+    const PixelRect dst = PixelRect{dx, dy, src.w, src.h}.Intersect(Clip());
+    if (dst.Empty()) return;
+    ++m_stats.fastBlits;
+    const int texW = tex.Width();
+    const std::uint32_t* pixels = tex.Pixels();
+    for (int y = dst.y; y < dst.Bottom(); ++y) {
+        const int sy = flipY ? src.y + src.h - 1 - (y - dy) : src.y + (y - dy);
+        const std::uint32_t* srow = pixels + static_cast<std::size_t>(sy) * texW;
+        std::uint32_t* drow = m_target.Row(y);
+        if (!flipX) {
+            const std::uint32_t* s = srow + src.x + (dst.x - dx);
+            std::uint32_t* d = drow + dst.x;
+            if (tint.identity) {
+                if (tex.Opaque())
+                    std::memcpy(d, s, static_cast<std::size_t>(dst.w) * sizeof(std::uint32_t));
+                else
+                    BlendSpan(d, s, dst.w);
+            } else {
+                for (int i = 0; i < dst.w; ++i)
+                    if (s[i] >> 24) d[i] = pixel::Over(d[i], tint.Apply(s[i]));
+            }
+        } else {
+            const int sxStart = src.x + src.w - 1 - (dst.x - dx);
+            for (int i = 0; i < dst.w; ++i) {
+                const std::uint32_t s = srow[sxStart - i];
+                if (s >> 24) drow[dst.x + i] = pixel::Over(drow[dst.x + i], tint.Apply(s));
+            }
+        }
+    }
+}
+
+void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const Affine2D& m, const pixel::Tint& tint,
+                              Sampling sampling, unsigned aa) {
+    const float w = static_cast<float>(src.w), h = static_cast<float>(src.h);
+    const float xa = std::min(m.tx, m.tx + m.a * w), xb = std::max(m.tx, m.tx + m.a * w);
+    const float ya = std::min(m.ty, m.ty + m.d * h), yb = std::max(m.ty, m.ty + m.d * h);
+    // Which local edge lies on the low side of the target axis depends on mirroring.
+    const bool aaXLo = (aa & (m.a > 0 ? kEdgeLeft : kEdgeRight)) != 0;
+    const bool aaXHi = (aa & (m.a > 0 ? kEdgeRight : kEdgeLeft)) != 0;
+    const bool aaYLo = (aa & (m.d > 0 ? kEdgeTop : kEdgeBottom)) != 0;
+    const bool aaYHi = (aa & (m.d > 0 ? kEdgeBottom : kEdgeTop)) != 0;
+    const PixelRect clip = Clip();
+    const int x0 = std::max(clip.x, FastFloor(xa)), x1 = std::min(clip.Right(), static_cast<int>(std::ceil(xb)));
+    const int y0 = std::max(clip.y, FastFloor(ya)), y1 = std::min(clip.Bottom(), static_cast<int>(std::ceil(yb)));
+    if (x0 >= x1 || y0 >= y1) return;
+    ++m_stats.scaledDraws;
+    const bool bilinear = sampling == Sampling::Bilinear;
+
+    const std::size_t n = static_cast<std::size_t>(x1 - x0);
+    m_colIndex.resize(n * 2);
+    m_colFrac.resize(n);
+    m_colCover.resize(n);
+    const float invA = 1.0f / m.a;
+    for (int x = x0; x < x1; ++x) {
+        const std::size_t k = static_cast<std::size_t>(x - x0);
+        m_colCover[k] = CoverByte(SpanCover(x, xa, xb, aaXLo, aaXHi));
+        const float u = std::clamp((static_cast<float>(x) + 0.5f - m.tx) * invA, 0.0f, w);
+        int i0, i1;
+        std::uint32_t f = 0;
+        if (bilinear) {
+            const float su = u - 0.5f;
+            i0 = FastFloor(su);
+            f = static_cast<std::uint32_t>((su - static_cast<float>(i0)) * 256.0f + 0.5f);
+            i1 = i0 + 1;
+        } else {
+            i0 = i1 = FastFloor(u);
+        }
+        i0 = std::clamp(i0, 0, src.w - 1);
+        i1 = std::clamp(i1, 0, src.w - 1);
+        m_colIndex[2 * k] = src.x + i0;
+        m_colIndex[2 * k + 1] = src.x + i1;
+        m_colFrac[k] = std::min<std::uint32_t>(f, 256);
+    }
+    const float invD = 1.0f / m.d;
+    const int texW = tex.Width();
+    const std::uint32_t* pixels = tex.Pixels();
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t cy = CoverByte(SpanCover(y, ya, yb, aaYLo, aaYHi));
+        if (!cy) continue;
+        const float v = std::clamp((static_cast<float>(y) + 0.5f - m.ty) * invD, 0.0f, h);
+        int j0, j1;
+        std::uint32_t fy = 0;
+        if (bilinear) {
+            const float sv = v - 0.5f;
+            j0 = FastFloor(sv);
+            fy = std::min<std::uint32_t>(256, static_cast<std::uint32_t>((sv - static_cast<float>(j0)) * 256.0f + 0.5f));
+            j1 = j0 + 1;
+        } else {
+            j0 = j1 = FastFloor(v);
+        }
+        j0 = std::clamp(j0, 0, src.h - 1);
+        j1 = std::clamp(j1, 0, src.h - 1);
+        const std::uint32_t* r0 = pixels + static_cast<std::size_t>(src.y + j0) * texW;
+        const std::uint32_t* r1 = pixels + static_cast<std::size_t>(src.y + j1) * texW;
+        std::uint32_t* drow = m_target.Row(y);
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t k = static_cast<std::size_t>(x - x0);
+            const std::uint32_t cx = m_colCover[k];
+            if (!cx) continue;
+            const int i0 = m_colIndex[2 * k], i1 = m_colIndex[2 * k + 1];
+            std::uint32_t p;
+            if (!bilinear) {
+                p = r0[i0];
+            } else {
+                const std::uint32_t fx = m_colFrac[k];
+                p = fy == 0 ? pixel::Lerp(r0[i0], r0[i1], fx) : pixel::Bilinear(r0[i0], r0[i1], r1[i0], r1[i1], fx, fy);
+            }
+            if (!(p >> 24)) continue;
+            p = tint.Apply(p);
+            const std::uint32_t c = cx == 255 ? cy : cy == 255 ? cx : (cx * cy + 127) / 255;
+            if (c != 255) p = pixel::Mul(p, c);
+            drow[x] = pixel::Over(drow[x], p);
+        }
+    }
+}
+
+void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const Affine2D& m, const pixel::Tint& tint,
+                           Sampling sampling, unsigned aa) {
+    const float w = static_cast<float>(src.w), h = static_cast<float>(src.h);
+    const Affine2D inv = m.Inverse();
+    if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;
+    // Target pixels per texel across each pair of edges, for distance-based coverage.
+    const float su = 1.0f / std::sqrt(inv.a * inv.a + inv.c * inv.c);
+    const float sv = 1.0f / std::sqrt(inv.b * inv.b + inv.d * inv.d);
+    const Vec2f corners[4] = {m.Apply({0, 0}), m.Apply({w, 0}), m.Apply({0, h}), m.Apply({w, h})};
+    float bx0 = corners[0].x, bx1 = bx0, by0 = corners[0].y, by1 = by0;
+    for (const auto& c : corners) {
+        bx0 = std::min(bx0, c.x), bx1 = std::max(bx1, c.x);
+        by0 = std::min(by0, c.y), by1 = std::max(by1, c.y);
+    }
+    const PixelRect clip = Clip();
+    const int x0 = std::max(clip.x, FastFloor(bx0) - 1), x1 = std::min(clip.Right(), static_cast<int>(std::ceil(bx1)) + 1);
+    const int y0 = std::max(clip.y, FastFloor(by0) - 1), y1 = std::min(clip.Bottom(), static_cast<int>(std::ceil(by1)) + 1);
+    if (x0 >= x1 || y0 >= y1) return;
+    ++m_stats.transformedDraws;
+    const bool aaL = aa & kEdgeLeft, aaR = aa & kEdgeRight, aaT = aa & kEdgeTop, aaB = aa & kEdgeBottom;
+    const float mu = 0.5f / su + 1e-3f, mv = 0.5f / sv + 1e-3f;
+    const bool bilinear = sampling == Sampling::Bilinear;
+    const int texW = tex.Width();
+    const std::uint32_t* pixels = tex.Pixels();
+
+    // Solves lo < f0 + k*x < hi for x, narrowing [xs, xe].
+    auto narrow = [](float f0, float k, float lo, float hi, float& xs, float& xe) {
+        if (std::fabs(k) < 1e-12f) {
+            if (f0 <= lo || f0 >= hi) xe = xs - 1;
+            return;
+        }
+        float t1 = (lo - f0) / k, t2 = (hi - f0) / k;
+        if (t1 > t2) std::swap(t1, t2);
+        xs = std::max(xs, t1);
+        xe = std::min(xe, t2);
+    };
+
+    for (int y = y0; y < y1; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        // u, v at the centre of pixel x are u0 + inv.a*x and v0 + inv.b*x.
+        const float u0 = inv.a * 0.5f + inv.c * py + inv.tx;
+        const float v0 = inv.b * 0.5f + inv.d * py + inv.ty;
+        float xs = static_cast<float>(x0), xe = static_cast<float>(x1 - 1);
+        narrow(u0, inv.a, -mu, w + mu, xs, xe);
+        narrow(v0, inv.b, -mv, h + mv, xs, xe);
+        if (xe < xs) continue;
+        const int xi0 = std::max(x0, FastFloor(xs)), xi1 = std::min(x1 - 1, static_cast<int>(std::ceil(xe)));
+        std::uint32_t* drow = m_target.Row(y);
+        for (int x = xi0; x <= xi1; ++x) {
+            const float fx = static_cast<float>(x);
+            const float u = u0 + inv.a * fx, v = v0 + inv.b * fx;
+            float cov = 1.0f;
+            cov *= aaL ? std::clamp(u * su + 0.5f, 0.0f, 1.0f) : (u >= 0 ? 1.0f : 0.0f);
+            cov *= aaR ? std::clamp((w - u) * su + 0.5f, 0.0f, 1.0f) : (u < w ? 1.0f : 0.0f);
+            cov *= aaT ? std::clamp(v * sv + 0.5f, 0.0f, 1.0f) : (v >= 0 ? 1.0f : 0.0f);
+            cov *= aaB ? std::clamp((h - v) * sv + 0.5f, 0.0f, 1.0f) : (v < h ? 1.0f : 0.0f);
+            const std::uint32_t c = CoverByte(cov);
+            if (!c) continue;
+            const float cu = std::clamp(u, 0.0f, w), cv = std::clamp(v, 0.0f, h);
+            std::uint32_t p;
+            if (bilinear) {
+                const float fu = cu - 0.5f, fv = cv - 0.5f;
+                const int i = FastFloor(fu), j = FastFloor(fv);
+                const auto ffx = static_cast<std::uint32_t>((fu - static_cast<float>(i)) * 256.0f + 0.5f);
+                const auto ffy = static_cast<std::uint32_t>((fv - static_cast<float>(j)) * 256.0f + 0.5f);
+                const int i0 = src.x + std::clamp(i, 0, src.w - 1), i1 = src.x + std::clamp(i + 1, 0, src.w - 1);
+                const int j0 = src.y + std::clamp(j, 0, src.h - 1), j1 = src.y + std::clamp(j + 1, 0, src.h - 1);
+                const std::uint32_t* r0 = pixels + static_cast<std::size_t>(j0) * texW;
+                const std::uint32_t* r1 = pixels + static_cast<std::size_t>(j1) * texW;
+                p = pixel::Bilinear(r0[i0], r0[i1], r1[i0], r1[i1], std::min<std::uint32_t>(ffx, 256),
+                                    std::min<std::uint32_t>(ffy, 256));
+            } else {
+                const int i = src.x + std::clamp(FastFloor(cu), 0, src.w - 1);
+                const int j = src.y + std::clamp(FastFloor(cv), 0, src.h - 1);
+                p = pixels[static_cast<std::size_t>(j) * texW + i];
+            }
+            if (!(p >> 24)) continue;
+            p = tint.Apply(p);
+            if (c != 255) p = pixel::Mul(p, c);
+            drow[x] = pixel::Over(drow[x], p);
+        }
+    }
+}
+
+void Canvas2D::DrawSprite(const Sprite& sprite, const Affine2D& placement, Rgba tint, Sampling sampling) {
+    if (!sprite.GetTexture()) return;
+    const Vec2f pivot = sprite.PivotPixels();
+    DrawTexture(*sprite.GetTexture(), sprite.Rect(), placement * Affine2D::Translate(-pivot.x, -pivot.y), tint,
+                sampling, kEdgeAll);
+}
+
+void Canvas2D::DrawSprite(const Sprite& sprite, Vec2f position, float rotation, Vec2f scale, Rgba tint) {
+    DrawSprite(sprite, Affine2D::TRS(position, rotation, scale), tint);
+}
+
+void Canvas2D::DrawSliced(const Sprite& sprite, const Affine2D& transform, Vec2f size, Rgba tint, bool fillCenter) {
+    if (!sprite.GetTexture() || size.x <= 0 || size.y <= 0) return;
+    const Texture& tex = *sprite.GetTexture();
+    const PixelRect rect = sprite.Rect();
+    if (rect.Empty()) return;
+    if (!sprite.Border()) {
+        DrawTexture(tex, rect, transform * Affine2D::Scale(size.x / static_cast<float>(rect.w), size.y / static_cast<float>(rect.h)),
+                    tint);
+        return;
+    }
+    if (transform.a == 1 && transform.d == 1 && transform.b == 0 && transform.c == 0) {
+        // An unscaled box snaps as a whole: its corners copy crisply and its
+        // stretched edges then start on whole pixels too, so the outline is even.
+        const float sx = std::ceil(transform.tx - 0.5f), sy = std::ceil(transform.ty - 0.5f);
+        const Vec2f snapped{std::round(size.x), std::round(size.y)};
+        if (sx != transform.tx || sy != transform.ty || snapped.x != size.x || snapped.y != size.y) {
+            if (snapped.x > 0 && snapped.y > 0)
+                DrawSliced(sprite, Affine2D::Translate(sx, sy), snapped, tint, fillCenter);
+            return;
+        }
+    }
+    const SpriteBorder b = *sprite.Border();
+    const int L = std::clamp(b.left, 0, rect.w), R = std::clamp(b.right, 0, rect.w - L);
+    const int T = std::clamp(b.top, 0, rect.h), B = std::clamp(b.bottom, 0, rect.h - T);
+    float dl = static_cast<float>(L), dr = static_cast<float>(R), dt = static_cast<float>(T), db = static_cast<float>(B);
+    // A box smaller than its borders shrinks the corners together instead of overlapping them.
+    if (dl + dr > size.x) {
+        const float f = size.x / (dl + dr);
+        dl *= f, dr *= f;
+    }
+    if (dt + db > size.y) {
+        const float f = size.y / (dt + db);
+        dt *= f, db *= f;
+    }
+    const int srcX[4] = {0, L, rect.w - R, rect.w};
+    const int srcY[4] = {0, T, rect.h - B, rect.h};
+    const float dstX[4] = {0, dl, size.x - dr, size.x};
+    const float dstY[4] = {0, dt, size.y - db, size.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && j == 1 && !fillCenter) continue;
+            const int sw = srcX[i + 1] - srcX[i], sh = srcY[j + 1] - srcY[j];
+            const float dw = dstX[i + 1] - dstX[i], dh = dstY[j + 1] - dstY[j];
+            if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
+            unsigned edges = 0;
+            if (dstX[i] == 0) edges |= kEdgeLeft;
+            if (dstX[i + 1] == size.x) edges |= kEdgeRight;
+            if (dstY[j] == 0) edges |= kEdgeTop;
+            if (dstY[j + 1] == size.y) edges |= kEdgeBottom;
+            const Affine2D piece = transform * Affine2D::Translate(dstX[i], dstY[j]) *
+                                   Affine2D::Scale(dw / static_cast<float>(sw), dh / static_cast<float>(sh));
+            DrawTexture(tex, {rect.x + srcX[i], rect.y + srcY[j], sw, sh}, piece, tint, Sampling::Bilinear, edges);
+        }
+}
+
+void Canvas2D::DrawSliced(const Sprite& sprite, const RectF& rect, Rgba tint, bool fillCenter) {
+    DrawSliced(sprite, Affine2D::Translate(rect.x, rect.y), {rect.w, rect.h}, tint, fillCenter);
+}
+
+Vec2f Canvas2D::DrawText(std::string_view text, Vec2f origin, const TextStyle& style, Rgba color) {
+    auto block = m_text->Render(text, style);
+    if (!block) return {0, 0};
+    float x = origin.x;
+    if (style.wrapWidth <= 0) {
+        if (style.align == TextAlign::Center) x -= static_cast<float>(block->boxWidth) * 0.5f;
+        if (style.align == TextAlign::Right) x -= static_cast<float>(block->boxWidth);
+    }
+    ++m_stats.texts;
+    if (block->texture)
+        DrawTexture(*block->texture, {0, 0, block->texture->Width(), block->texture->Height()},
+                    Affine2D::Translate(x, origin.y), color);
+    return {static_cast<float>(block->width), static_cast<float>(block->height)};
+}
+
+Vec2f Canvas2D::DrawTextTransformed(std::string_view text, const Affine2D& transform, const TextStyle& style, Rgba color) {
+    auto block = m_text->Render(text, style);
+    if (!block) return {0, 0};
+    ++m_stats.texts;
+    if (block->texture)
+        DrawTexture(*block->texture, {0, 0, block->texture->Width(), block->texture->Height()}, transform, color);
+    return {static_cast<float>(block->width), static_cast<float>(block->height)};
+}
+
+Vec2f Canvas2D::MeasureText(std::string_view text, const TextStyle& style) { return m_text->Measure(text, style); }
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+// Software 2D drawing into a RenderTarget: sprites under affine transforms,
+// 9-slice boxes, filled rectangles and text, all alpha-blended (source-over,
+// premultiplied) and limited by a stack of clip rectangles.
+//
+// Sections: placement conventions, state, primitives, sprites, text.
+//
+// Placement: DrawSprite maps "sprite space" (sprite pixels, y-down, origin at
+// the sprite's pivot) through the given transform to target pixels. Draws that
+// are axis-aligned and unscaled (scale +-1) snap to whole pixels and copy rows
+// directly; other draws sample bilinearly (or nearest) and anti-alias the
+// outer edges by coverage.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/TextEngine.h"
+
+namespace engine {
+
+namespace pixel {
+struct Tint;
+}
+
+enum class Sampling { Nearest, Bilinear };
+
+/// Which edges of a drawn quad are anti-aliased (the others cut at pixel centres
+/// so that pieces sharing an edge, like 9-slice cells, meet without seams).
+enum EdgeFlags : unsigned {
+    kEdgeLeft = 1,
+    kEdgeTop = 2,
+    kEdgeRight = 4,
+    kEdgeBottom = 8,
+    kEdgeNone = 0,
+    kEdgeAll = 15,
+};
+
+/// Counts of what a canvas drew, for benches and tests.
+struct CanvasStats {
+    std::uint64_t draws = 0;
+    std::uint64_t fastBlits = 0;
+    std::uint64_t scaledDraws = 0;
+    std::uint64_t transformedDraws = 0;
+    std::uint64_t texts = 0;
+};
+
+class Canvas2D {
+public:
+    /// Draws into `target`; text goes through `text` (default: the shared engine).
+    explicit Canvas2D(RenderTarget& target, TextEngine* text = nullptr);
+
+    RenderTarget& Target() { return m_target; }
+    TextEngine& Text() { return *m_text; }
+
+    // --- state ---
+    /// Narrows drawing to `rect` (intersected with the current clip) until PopClip.
+    void PushClip(PixelRect rect);
+    void PopClip();
+    /// The current clip (the whole target when no clip is pushed).
+    PixelRect Clip() const;
+    const CanvasStats& Stats() const { return m_stats; }
+    void ResetStats() { m_stats = {}; }
+
+    // --- primitives ---
+    /// Fills the whole target, ignoring clips.
+    void Clear(Rgba color);
+    /// Blends a colour over an axis-aligned rectangle; fractional edges are anti-aliased.
+    void FillRect(const RectF& rect, Rgba color);
+    /// Blends a colour over a transformed rectangle (local `rect` mapped by `transform`).
+    void FillRect(const Affine2D& transform, const RectF& rect, Rgba color);
+
+    /// Draws texels `src` of `texture`; `srcToTarget` maps texel coordinates relative to
+    /// src's top-left corner to target pixels.
+    void DrawTexture(const Texture& texture, PixelRect src, const Affine2D& srcToTarget, Rgba tint = Rgba::White(),
+                     Sampling sampling = Sampling::Bilinear, unsigned aaEdges = kEdgeAll);
+
+    // --- sprites ---
+    /// Draws a sprite; `placement` maps sprite space (pixels, y-down, origin at the pivot) to the target.
+    void DrawSprite(const Sprite& sprite, const Affine2D& placement, Rgba tint = Rgba::White(),
+                    Sampling sampling = Sampling::Bilinear);
+    /// Draws a sprite with its pivot at `position`, rotated (degrees, clockwise) and scaled
+    /// (a negative scale mirrors).
+    void DrawSprite(const Sprite& sprite, Vec2f position, float rotation = 0.0f, Vec2f scale = {1, 1},
+                    Rgba tint = Rgba::White());
+    /// Draws a sprite stretched over `size` local pixels as a 9-slice box: corners keep their
+    /// size (shrunk together when the box is smaller than the borders), edges stretch along
+    /// one axis, the centre along both. `transform` maps the box's local pixels (origin at its
+    /// top-left) to the target. A sprite without a border is simply stretched.
+    void DrawSliced(const Sprite& sprite, const Affine2D& transform, Vec2f size, Rgba tint = Rgba::White(),
+                    bool fillCenter = true);
+    /// Axis-aligned 9-slice into a target rectangle.
+    void DrawSliced(const Sprite& sprite, const RectF& rect, Rgba tint = Rgba::White(), bool fillCenter = true);
+
+    // --- text ---
+    /// Draws text; `origin` is the top of the block and, by alignment, its left edge, centre
+    /// or right edge (with a wrap width the block spans [origin.x, origin.x + wrapWidth) and
+    /// lines align inside it). Returns the preferred width and height.
+    Vec2f DrawText(std::string_view text, Vec2f origin, const TextStyle& style, Rgba color);
+    /// Draws a text block whose top-left corner is placed by `transform` (crisp when unscaled).
+    Vec2f DrawTextTransformed(std::string_view text, const Affine2D& transform, const TextStyle& style, Rgba color);
+    /// Preferred width and height of text in `style`.
+    Vec2f MeasureText(std::string_view text, const TextStyle& style);
+
+private:
+    void BlitUnscaled(const Texture& tex, PixelRect src, bool flipX, bool flipY, int dx, int dy,
+                      const pixel::Tint& tint);
+    void DrawAxisScaled(const Texture& tex, PixelRect src, const Affine2D& m, const pixel::Tint& tint,
+                        Sampling sampling, unsigned aa);
+    void DrawGeneral(const Texture& tex, PixelRect src, const Affine2D& m, const pixel::Tint& tint,
+                     Sampling sampling, unsigned aa);
+
+    RenderTarget& m_target;
+    TextEngine* m_text;
+    std::vector<PixelRect> m_clips;
+    CanvasStats m_stats;
+    std::vector<std::int32_t> m_colIndex;
+    std::vector<std::uint32_t> m_colFrac;
+    std::vector<std::uint32_t> m_colCover;
+};
+
+}  // namespace engine

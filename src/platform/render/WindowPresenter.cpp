@@ -1,0 +1,119 @@
+#include "platform/render/WindowPresenter.h"
+
+#include <SDL.h>
+
+#include <fmt/format.h>
+
+#include "platform/Debug.h"
+
+namespace engine {
+
+PixelRect WindowPresenter::Letterbox(int outW, int outH, int srcW, int srcH) {
+    if (outW <= 0 || outH <= 0 || srcW <= 0 || srcH <= 0) return {0, 0, 0, 0};
+    // Integer cross-multiplication keeps the bars symmetric and exact.
+    const long long lhs = static_cast<long long>(outW) * srcH, rhs = static_cast<long long>(outH) * srcW;
+    int w = outW, h = outH;
+    if (lhs > rhs) {
+        w = static_cast<int>((static_cast<long long>(outH) * srcW + srcH / 2) / srcH);
+    } else if (lhs < rhs) {
+        h = static_cast<int>((static_cast<long long>(outW) * srcH + srcW / 2) / srcW);
+    }
+    return {(outW - w) / 2, (outH - h) / 2, w, h};
+}
+
+WindowPresenter::WindowPresenter(SDL_Window* window, SDL_Renderer* renderer, bool ownsWindow)
+    : m_window(window), m_renderer(renderer), m_ownsWindow(ownsWindow) {}
+
+std::unique_ptr<WindowPresenter> WindowPresenter::Create(const std::string& title, int width, int height,
+                                                         bool fullscreen) {
+    const bool startedVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (startedVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Debug::LogError(fmt::format("Cannot open a window: {}", SDL_GetError()));
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window) {
+        Debug::LogError(fmt::format("Cannot open a window: {}", SDL_GetError()));
+        if (startedVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto presenter = ForWindow(window);
+    if (!presenter) {
+        SDL_DestroyWindow(window);
+        if (startedVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    presenter->m_ownsWindow = true;
+    presenter->m_ownsVideo = startedVideo;
+    return presenter;
+}
+
+std::unique_ptr<WindowPresenter> WindowPresenter::ForWindow(SDL_Window* window) {
+    if (!window) return nullptr;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Machines without a GPU (CI, dummy video) still get a picture from the software renderer.
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        Debug::LogError(fmt::format("Cannot create a renderer for the window: {}", SDL_GetError()));
+        return nullptr;
+    }
+    return std::unique_ptr<WindowPresenter>(new WindowPresenter(window, renderer, false));
+}
+
+WindowPresenter::~WindowPresenter() {
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_ownsWindow && m_window) SDL_DestroyWindow(m_window);
+    if (m_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowPresenter::Present(const RenderTarget& frame) {
+    if (frame.Width() <= 0 || frame.Height() <= 0) return false;
+    if (!m_texture || m_texW != frame.Width() || m_texH != frame.Height()) {
+        if (m_texture) SDL_DestroyTexture(m_texture);
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.Width(),
+                                      frame.Height());
+        if (!m_texture) {
+            Debug::LogError(fmt::format("Cannot create the frame texture: {}", SDL_GetError()));
+            return false;
+        }
+        // The frame is opaque once a background is drawn; copying skips blending.
+        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
+        m_texW = frame.Width();
+        m_texH = frame.Height();
+    }
+    if (SDL_UpdateTexture(m_texture, nullptr, frame.Pixels(), frame.Width() * 4) != 0) {
+        Debug::LogError(fmt::format("Cannot upload the frame: {}", SDL_GetError()));
+        return false;
+    }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    m_viewport = Letterbox(outW, outH, frame.Width(), frame.Height());
+    m_frameW = frame.Width();
+    m_frameH = frame.Height();
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    const SDL_Rect dst{m_viewport.x, m_viewport.y, m_viewport.w, m_viewport.h};
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst);
+    SDL_RenderPresent(m_renderer);
+    return true;
+}
+
+bool WindowPresenter::WindowToFrame(float wx, float wy, float& fx, float& fy) const {
+    if (m_viewport.Empty() || m_frameW <= 0) return false;
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(m_window, &winW, &winH);
+    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    // High-dpi windows report events in points but render in pixels.
+    const float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
+    const float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.0f;
+    const float ox = wx * sx - static_cast<float>(m_viewport.x), oy = wy * sy - static_cast<float>(m_viewport.y);
+    fx = ox * static_cast<float>(m_frameW) / static_cast<float>(m_viewport.w);
+    fy = oy * static_cast<float>(m_frameH) / static_cast<float>(m_viewport.h);
+    return ox >= 0 && oy >= 0 && ox < static_cast<float>(m_viewport.w) && oy < static_cast<float>(m_viewport.h);
+}
+
+}  // namespace engine
