@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     app.add_option("--port", port, "TCP port on 127.0.0.1; 0 picks a free one")->required()->check(CLI::Range(0, 65535));
     app.add_option("--data", dataDir, "Folder for collected_events.jsonl and push_registrations.jsonl")
         ->capture_default_str();
-    app.add_option("--fail-log", failLog, "Answer 500 to every N-th log request, or to all with \"always\"")
+    app.add_option("--fail-log", failLog, "Answer 500 to every N-th log request (bad ones count too), or to all with \"always\"")
         ->check([](const std::string& text) {
             try {
                 FailPolicy::ParseEvery(text);
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up mid-download is a failed write, not an exit
 
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
