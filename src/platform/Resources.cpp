@@ -1,5 +1,6 @@
 #include "platform/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -18,6 +19,7 @@ struct LoaderEntry {
 };
 struct State {
     std::string root = "assets/Resources";
+    std::vector<std::string> extraRoots;
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     std::map<std::pair<std::type_index, std::string>, Resources::AnyAsset> cache;
     bool defaultsRegistered = false;
@@ -42,6 +44,18 @@ void Resources::SetRoot(std::string dir) {
 }
 
 const std::string& Resources::Root() { return S().root; }
+
+void Resources::AddSearchRoot(std::string dir) {
+    auto& extra = S().extraRoots;
+    if (std::find(extra.begin(), extra.end(), dir) == extra.end()) extra.push_back(std::move(dir));
+    S().cache.clear();
+}
+
+std::vector<std::string> Resources::SearchRoots() {
+    std::vector<std::string> roots{S().root};
+    roots.insert(roots.end(), S().extraRoots.begin(), S().extraRoots.end());
+    return roots;
+}
 
 void Resources::AddLoader(std::type_index type, std::vector<std::string> exts, Loader fn) {
     S().loaders[type] = {std::move(exts), std::move(fn)};
@@ -70,11 +84,12 @@ std::string Resources::FindFile(std::type_index type, const std::string& path) {
     if (p.empty()) return {};
     auto it = S().loaders.find(type);
     if (it == S().loaders.end()) return {};
-    for (const auto& ext : it->second.extensions) {
-        fs::path f = fs::path(S().root) / (p + ext);
-        std::error_code ec;
-        if (fs::is_regular_file(f, ec)) return f.string();
-    }
+    for (const auto& root : SearchRoots())
+        for (const auto& ext : it->second.extensions) {
+            fs::path f = fs::path(root) / (p + ext);
+            std::error_code ec;
+            if (fs::is_regular_file(f, ec)) return f.string();
+        }
     return {};
 }
 
@@ -94,16 +109,18 @@ Resources::AnyAsset Resources::LoadAny(std::type_index type, const std::string& 
 bool Resources::Exists(const std::string& path) {
     std::string p = NormalizePath(path);
     if (p.empty()) return false;
-    fs::path full = fs::path(S().root) / p;
-    std::error_code ec;
-    fs::path dir = full.parent_path();
-    std::string stem = full.filename().string();
-    if (!fs::is_directory(dir, ec)) return false;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (!e.is_regular_file()) continue;
-        std::string name = e.path().filename().string();
-        if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == '.')
-            return true;
+    for (const auto& root : SearchRoots()) {
+        fs::path full = fs::path(root) / p;
+        std::error_code ec;
+        fs::path dir = full.parent_path();
+        std::string stem = full.filename().string();
+        if (!fs::is_directory(dir, ec)) continue;
+        for (const auto& e : fs::directory_iterator(dir, ec)) {
+            if (!e.is_regular_file()) continue;
+            std::string name = e.path().filename().string();
+            if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == '.')
+                return true;
+        }
     }
     return false;
 }

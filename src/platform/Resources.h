@@ -20,6 +20,10 @@ public:
     /// The folder that holds the built-in resources (assets/Resources).
     static void SetRoot(std::string dir);
     static const std::string& Root();
+    /// A further folder searched after the root, in the order added (assets
+    /// generated at build time, such as synthesized speech).
+    static void AddSearchRoot(std::string dir);
+    static std::vector<std::string> SearchRoots();
 
     /// Teaches the resources how to read T from files with these extensions
     /// (tried in order, e.g. {".png", ".sprite.json"}).
