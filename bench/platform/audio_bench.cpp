@@ -1,0 +1,59 @@
+// Mixing cost of the voice engine: 32 voices at 48 kHz stereo, mixed in
+// device-sized blocks. "core_percent" is the share of one core that mixing
+// one second of audio takes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioSynth.h"
+
+namespace {
+
+constexpr int kVoices = 32;
+constexpr int kBlock = 512;  // what the SDL device asks for
+
+void MixOneSecond(benchmark::State& state, float pitch, bool throughGroup) {
+    auto audio = engine::AudioEngine::Create(engine::AudioBackend::Silent);
+    auto mixer = engine::AudioMixer::CreateDefault();
+    std::vector<engine::Voice> voices;
+    for (int i = 0; i < kVoices; ++i) {
+        nlohmann::json d = {{"kind", "tone"}, {"length", 1.5 + 0.1 * i}, {"pitch", 48 + i}};
+        auto clip = engine::SynthesizeClip(d, "tone" + std::to_string(i));
+        voices.push_back(audio->CreateVoice());
+        voices.back().SetClip(clip);
+        voices.back().SetLoop(true);
+        voices.back().SetVolume(0.05f);
+        voices.back().SetPitch(pitch);
+        if (throughGroup) voices.back().SetOutputAudioMixerGroup(mixer->FindGroup(i % 2 ? "SFX" : "BGM"));
+        voices.back().Play();
+    }
+    std::vector<float> block(2 * kBlock);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        int left = engine::kMixerRate;
+        while (left > 0) {
+            const int n = std::min(left, kBlock);
+            audio->Render(std::span<float>(block.data(), 2 * static_cast<std::size_t>(n)));
+            left -= n;
+        }
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
+    }
+    // One iteration is one second of audio, so seconds per iteration is the share of a core.
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.counters["core_percent"] = 100.0 * elapsed.count() / static_cast<double>(state.iterations());
+}
+
+void BM_Mix32Voices(benchmark::State& state) { MixOneSecond(state, 1.0f, false); }
+void BM_Mix32VoicesThroughGroups(benchmark::State& state) { MixOneSecond(state, 1.0f, true); }
+void BM_Mix32VoicesPitched(benchmark::State& state) { MixOneSecond(state, 1.25f, true); }
+
+BENCHMARK(BM_Mix32Voices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mix32VoicesThroughGroups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mix32VoicesPitched)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
