@@ -8,6 +8,8 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "platform/native/NativeUI.h"
+#include "platform/network/WebRequest.h"
 
 namespace engine {
 
@@ -44,6 +46,8 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     Tween::Reset();
     RegisterPlatformComponents();
     m_world = std::make_unique<World>();
+    m_world->AddSystem<WebRequestSystem>();
+    m_world->AddSystem<NativeUISystem>();
 }
 
 Engine::~Engine() {
