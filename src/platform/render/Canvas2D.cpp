@@ -31,10 +31,6 @@ inline float SpanCover(int p, float lo, float hi, bool aaLo, bool aaHi) {
     return std::clamp(right - left, 0.0f, 1.0f);
 }
 
-inline void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int n) {
-    for (int i = 0; i < n; ++i) dst[i] = pixel::Over(dst[i], src[i]);
-}
-
 }  // namespace
 
 Canvas2D::Canvas2D(RenderTarget& target, TextEngine* text)
@@ -127,29 +123,23 @@ void Canvas2D::BlitUnscaled(const Texture& tex, PixelRect src, bool flipX, bool 
     ++m_stats.fastBlits;
     const int texW = tex.Width();
     const std::uint32_t* pixels = tex.Pixels();
+    if (flipX) m_span.resize(static_cast<std::size_t>(dst.w));
     for (int y = dst.y; y < dst.Bottom(); ++y) {
         const int sy = flipY ? src.y + src.h - 1 - (y - dy) : src.y + (y - dy);
         const std::uint32_t* srow = pixels + static_cast<std::size_t>(sy) * texW;
-        std::uint32_t* drow = m_target.Row(y);
+        std::uint32_t* d = m_target.Row(y) + dst.x;
+        const std::uint32_t* s;
         if (!flipX) {
-            const std::uint32_t* s = srow + src.x + (dst.x - dx);
-            std::uint32_t* d = drow + dst.x;
-            if (tint.identity) {
-                if (tex.Opaque())
-                    std::memcpy(d, s, static_cast<std::size_t>(dst.w) * sizeof(std::uint32_t));
-                else
-                    BlendSpan(d, s, dst.w);
-            } else {
-                for (int i = 0; i < dst.w; ++i)
-                    if (s[i] >> 24) d[i] = pixel::Over(d[i], tint.Apply(s[i]));
-            }
+            s = srow + src.x + (dst.x - dx);
         } else {
             const int sxStart = src.x + src.w - 1 - (dst.x - dx);
-            for (int i = 0; i < dst.w; ++i) {
-                const std::uint32_t s = srow[sxStart - i];
-                if (s >> 24) drow[dst.x + i] = pixel::Over(drow[dst.x + i], tint.Apply(s));
-            }
+            for (int i = 0; i < dst.w; ++i) m_span[static_cast<std::size_t>(i)] = srow[sxStart - i];
+            s = m_span.data();
         }
+        if (tint.identity && tex.Opaque())
+            std::memcpy(d, s, static_cast<std::size_t>(dst.w) * sizeof(std::uint32_t));
+        else
+            pixel::BlendSpan(d, s, dst.w, tint);
     }
 }
 
@@ -174,6 +164,7 @@ void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const Affine2D&
     m_colIndex.resize(n * 2);
     m_colFrac.resize(n);
     m_colCover.resize(n);
+    m_span.resize(n);
     const float invA = 1.0f / m.a;
     for (int x = x0; x < x1; ++x) {
         const std::size_t k = static_cast<std::size_t>(x - x0);
@@ -195,9 +186,13 @@ void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const Affine2D&
         m_colIndex[2 * k + 1] = src.x + i1;
         m_colFrac[k] = std::min<std::uint32_t>(f, 256);
     }
+    m_partialCols.clear();
+    for (std::size_t k = 0; k < n; ++k)
+        if (m_colCover[k] != 255) m_partialCols.push_back(static_cast<std::uint32_t>(k));
     const float invD = 1.0f / m.d;
     const int texW = tex.Width();
     const std::uint32_t* pixels = tex.Pixels();
+    std::uint32_t* span = m_span.data();
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t cy = CoverByte(SpanCover(y, ya, yb, aaYLo, aaYHi));
         if (!cy) continue;
@@ -216,25 +211,34 @@ void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const Affine2D&
         j1 = std::clamp(j1, 0, src.h - 1);
         const std::uint32_t* r0 = pixels + static_cast<std::size_t>(src.y + j0) * texW;
         const std::uint32_t* r1 = pixels + static_cast<std::size_t>(src.y + j1) * texW;
-        std::uint32_t* drow = m_target.Row(y);
-        for (int x = x0; x < x1; ++x) {
-            const std::size_t k = static_cast<std::size_t>(x - x0);
-            const std::uint32_t cx = m_colCover[k];
-            if (!cx) continue;
-            const int i0 = m_colIndex[2 * k], i1 = m_colIndex[2 * k + 1];
-            std::uint32_t p;
-            if (!bilinear) {
-                p = r0[i0];
-            } else {
-                const std::uint32_t fx = m_colFrac[k];
-                p = fy == 0 ? pixel::Lerp(r0[i0], r0[i1], fx) : pixel::Bilinear(r0[i0], r0[i1], r1[i0], r1[i1], fx, fy);
+        if (!bilinear) {
+            for (std::size_t k = 0; k < n; ++k) span[k] = r0[m_colIndex[2 * k]];
+        } else if (fy == 0 || j0 == j1) {
+            for (std::size_t k = 0; k < n; ++k) span[k] = pixel::Lerp(r0[m_colIndex[2 * k]], r0[m_colIndex[2 * k + 1]], m_colFrac[k]);
+        } else {
+            std::size_t k = 0;
+            for (; k + 1 < n; k += 2) {
+                const int a0 = m_colIndex[2 * k], a1 = m_colIndex[2 * k + 1];
+                const int b0 = m_colIndex[2 * k + 2], b1 = m_colIndex[2 * k + 3];
+                if (a1 == a0 + 1 && b1 == b0 + 1) {
+                    pixel::BilinearPair(r0, r1, a0, m_colFrac[k], fy, r0, r1, b0, m_colFrac[k + 1], fy, span + k);
+                } else {
+                    span[k] = pixel::BilinearAt(r0, r1, a0, a1, m_colFrac[k], fy);
+                    span[k + 1] = pixel::BilinearAt(r0, r1, b0, b1, m_colFrac[k + 1], fy);
+                }
             }
-            if (!(p >> 24)) continue;
-            p = tint.Apply(p);
-            const std::uint32_t c = cx == 255 ? cy : cy == 255 ? cx : (cx * cy + 127) / 255;
-            if (c != 255) p = pixel::Mul(p, c);
-            drow[x] = pixel::Over(drow[x], p);
+            for (; k < n; ++k)
+                span[k] = pixel::BilinearAt(r0, r1, m_colIndex[2 * k], m_colIndex[2 * k + 1], m_colFrac[k], fy);
         }
+        if (cy == 255) {
+            for (std::uint32_t k : m_partialCols) span[k] = m_colCover[k] ? pixel::Mul(span[k], m_colCover[k]) : 0u;
+        } else {
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::uint32_t c = (m_colCover[k] * cy + 127) / 255;
+                span[k] = c ? pixel::Mul(span[k], c) : 0u;
+            }
+        }
+        pixel::BlendSpan(m_target.Row(y) + x0, span, static_cast<int>(n), tint);
     }
 }
 
@@ -259,9 +263,16 @@ void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const Affine2D& m,
     ++m_stats.transformedDraws;
     const bool aaL = aa & kEdgeLeft, aaR = aa & kEdgeRight, aaT = aa & kEdgeTop, aaB = aa & kEdgeBottom;
     const float mu = 0.5f / su + 1e-3f, mv = 0.5f / sv + 1e-3f;
+    // Where every coverage factor is 1 the per-pixel edge maths can be skipped.
+    const float innerU0 = (aaL ? 0.5f / su : 0.0f) + 1e-3f, innerU1 = (aaR ? w - 0.5f / su : w) - 1e-3f;
+    const float innerV0 = (aaT ? 0.5f / sv : 0.0f) + 1e-3f, innerV1 = (aaB ? h - 0.5f / sv : h) - 1e-3f;
     const bool bilinear = sampling == Sampling::Bilinear;
     const int texW = tex.Width();
     const std::uint32_t* pixels = tex.Pixels();
+    m_span.resize(static_cast<std::size_t>(x1 - x0));
+    // 16.16 fixed-point steps along a row for the interior loop.
+    const auto dU = static_cast<std::int32_t>(std::lround(inv.a * 65536.0f));
+    const auto dV = static_cast<std::int32_t>(std::lround(inv.b * 65536.0f));
 
     // Solves lo < f0 + k*x < hi for x, narrowing [xs, xe].
     auto narrow = [](float f0, float k, float lo, float hi, float& xs, float& xe) {
@@ -275,6 +286,35 @@ void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const Affine2D& m,
         xe = std::min(xe, t2);
     };
 
+    auto sampleEdge = [&](float u, float v) -> std::uint32_t {
+        float cov = 1.0f;
+        cov *= aaL ? std::clamp(u * su + 0.5f, 0.0f, 1.0f) : (u >= 0 ? 1.0f : 0.0f);
+        cov *= aaR ? std::clamp((w - u) * su + 0.5f, 0.0f, 1.0f) : (u < w ? 1.0f : 0.0f);
+        cov *= aaT ? std::clamp(v * sv + 0.5f, 0.0f, 1.0f) : (v >= 0 ? 1.0f : 0.0f);
+        cov *= aaB ? std::clamp((h - v) * sv + 0.5f, 0.0f, 1.0f) : (v < h ? 1.0f : 0.0f);
+        const std::uint32_t c = CoverByte(cov);
+        if (!c) return 0u;
+        const float cu = std::clamp(u, 0.0f, w), cv = std::clamp(v, 0.0f, h);
+        std::uint32_t p;
+        if (bilinear) {
+            const float fu = cu - 0.5f, fv = cv - 0.5f;
+            const int i = FastFloor(fu), j = FastFloor(fv);
+            const auto ffx = static_cast<std::uint32_t>((fu - static_cast<float>(i)) * 256.0f + 0.5f);
+            const auto ffy = static_cast<std::uint32_t>((fv - static_cast<float>(j)) * 256.0f + 0.5f);
+            const int i0 = src.x + std::clamp(i, 0, src.w - 1), i1 = src.x + std::clamp(i + 1, 0, src.w - 1);
+            const int j0 = src.y + std::clamp(j, 0, src.h - 1), j1 = src.y + std::clamp(j + 1, 0, src.h - 1);
+            const std::uint32_t* r0 = pixels + static_cast<std::size_t>(j0) * texW;
+            const std::uint32_t* r1 = pixels + static_cast<std::size_t>(j1) * texW;
+            p = pixel::BilinearAt(r0, r1, i0, i1, std::min<std::uint32_t>(ffx, 256), std::min<std::uint32_t>(ffy, 256));
+        } else {
+            const int i = src.x + std::clamp(FastFloor(cu), 0, src.w - 1);
+            const int j = src.y + std::clamp(FastFloor(cv), 0, src.h - 1);
+            p = pixels[static_cast<std::size_t>(j) * texW + i];
+        }
+        return c == 255 ? p : pixel::Mul(p, c);
+    };
+
+    const int wMax = src.w - 1, hMax = src.h - 1;
     for (int y = y0; y < y1; ++y) {
         const float py = static_cast<float>(y) + 0.5f;
         // u, v at the centre of pixel x are u0 + inv.a*x and v0 + inv.b*x.
@@ -284,41 +324,64 @@ void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const Affine2D& m,
         narrow(u0, inv.a, -mu, w + mu, xs, xe);
         narrow(v0, inv.b, -mv, h + mv, xs, xe);
         if (xe < xs) continue;
-        const int xi0 = std::max(x0, FastFloor(xs)), xi1 = std::min(x1 - 1, static_cast<int>(std::ceil(xe)));
-        std::uint32_t* drow = m_target.Row(y);
-        for (int x = xi0; x <= xi1; ++x) {
-            const float fx = static_cast<float>(x);
-            const float u = u0 + inv.a * fx, v = v0 + inv.b * fx;
-            float cov = 1.0f;
-            cov *= aaL ? std::clamp(u * su + 0.5f, 0.0f, 1.0f) : (u >= 0 ? 1.0f : 0.0f);
-            cov *= aaR ? std::clamp((w - u) * su + 0.5f, 0.0f, 1.0f) : (u < w ? 1.0f : 0.0f);
-            cov *= aaT ? std::clamp(v * sv + 0.5f, 0.0f, 1.0f) : (v >= 0 ? 1.0f : 0.0f);
-            cov *= aaB ? std::clamp((h - v) * sv + 0.5f, 0.0f, 1.0f) : (v < h ? 1.0f : 0.0f);
-            const std::uint32_t c = CoverByte(cov);
-            if (!c) continue;
-            const float cu = std::clamp(u, 0.0f, w), cv = std::clamp(v, 0.0f, h);
-            std::uint32_t p;
-            if (bilinear) {
-                const float fu = cu - 0.5f, fv = cv - 0.5f;
-                const int i = FastFloor(fu), j = FastFloor(fv);
-                const auto ffx = static_cast<std::uint32_t>((fu - static_cast<float>(i)) * 256.0f + 0.5f);
-                const auto ffy = static_cast<std::uint32_t>((fv - static_cast<float>(j)) * 256.0f + 0.5f);
-                const int i0 = src.x + std::clamp(i, 0, src.w - 1), i1 = src.x + std::clamp(i + 1, 0, src.w - 1);
-                const int j0 = src.y + std::clamp(j, 0, src.h - 1), j1 = src.y + std::clamp(j + 1, 0, src.h - 1);
-                const std::uint32_t* r0 = pixels + static_cast<std::size_t>(j0) * texW;
-                const std::uint32_t* r1 = pixels + static_cast<std::size_t>(j1) * texW;
-                p = pixel::Bilinear(r0[i0], r0[i1], r1[i0], r1[i1], std::min<std::uint32_t>(ffx, 256),
-                                    std::min<std::uint32_t>(ffy, 256));
-            } else {
-                const int i = src.x + std::clamp(FastFloor(cu), 0, src.w - 1);
-                const int j = src.y + std::clamp(FastFloor(cv), 0, src.h - 1);
-                p = pixels[static_cast<std::size_t>(j) * texW + i];
+        const int xo0 = std::max(x0, FastFloor(xs)), xo1 = std::min(x1 - 1, static_cast<int>(std::ceil(xe)));
+        if (xo1 < xo0) continue;
+        float is = static_cast<float>(xo0), ie = static_cast<float>(xo1);
+        int xi0 = xo1 + 1, xi1 = xo1;  // empty interior unless found below
+        if (innerU1 > innerU0 && innerV1 > innerV0) {
+            narrow(u0, inv.a, innerU0, innerU1, is, ie);
+            narrow(v0, inv.b, innerV0, innerV1, is, ie);
+            if (ie >= is) {
+                xi0 = std::max(xo0, static_cast<int>(std::ceil(is)));
+                xi1 = std::min(xo1, FastFloor(ie));
+                if (xi1 < xi0) xi0 = xo1 + 1, xi1 = xo1;
             }
-            if (!(p >> 24)) continue;
-            p = tint.Apply(p);
-            if (c != 255) p = pixel::Mul(p, c);
-            drow[x] = pixel::Over(drow[x], p);
         }
+        std::uint32_t* span = m_span.data() - xo0;  // indexed by target x
+        for (int x = xo0; x <= xo1; ++x) {
+            if (x == xi0) {
+                // Interior: fixed-point stepping, clamped only at the last texel.
+                const float fx = static_cast<float>(x);
+                const float uStart = u0 + inv.a * fx - (bilinear ? 0.5f : 0.0f);
+                const float vStart = v0 + inv.b * fx - (bilinear ? 0.5f : 0.0f);
+                auto U = static_cast<std::int32_t>(std::lround(uStart * 65536.0f));
+                auto V = static_cast<std::int32_t>(std::lround(vStart * 65536.0f));
+                if (bilinear) {
+                    // Pairs whose four texels all lie inside take the two-at-once path.
+                    const std::int32_t uLimit = (wMax - 1) << 16, vLimit = (hMax - 1) << 16;
+                    auto inside = [&](std::int32_t uu, std::int32_t vv) {
+                        return uu >= 0 && vv >= 0 && uu < uLimit + 65536 && vv < vLimit + 65536;
+                    };
+                    for (; x + 1 <= xi1 && inside(U, V) && inside(U + dU, V + dV); x += 2, U += 2 * dU, V += 2 * dV) {
+                        const std::int32_t U2 = U + dU, V2 = V + dV;
+                        const std::uint32_t* a0 = pixels + static_cast<std::size_t>(src.y + (V >> 16)) * texW + src.x;
+                        const std::uint32_t* b0 = pixels + static_cast<std::size_t>(src.y + (V2 >> 16)) * texW + src.x;
+                        pixel::BilinearPair(a0, a0 + texW, U >> 16, static_cast<std::uint32_t>(U >> 8) & 0xFF,
+                                            static_cast<std::uint32_t>(V >> 8) & 0xFF, b0, b0 + texW, U2 >> 16,
+                                            static_cast<std::uint32_t>(U2 >> 8) & 0xFF,
+                                            static_cast<std::uint32_t>(V2 >> 8) & 0xFF, span + x);
+                    }
+                    for (; x <= xi1; ++x, U += dU, V += dV) {
+                        const int i = U >> 16, j = V >> 16;
+                        const int i0 = src.x + std::clamp(i, 0, wMax), i1 = src.x + std::clamp(i + 1, 0, wMax);
+                        const int j0 = src.y + std::clamp(j, 0, hMax), j1 = src.y + std::clamp(j + 1, 0, hMax);
+                        const std::uint32_t* r0 = pixels + static_cast<std::size_t>(j0) * texW;
+                        const std::uint32_t* r1 = pixels + static_cast<std::size_t>(j1) * texW;
+                        span[x] = pixel::BilinearAt(r0, r1, i0, i1, static_cast<std::uint32_t>(U >> 8) & 0xFF,
+                                                    static_cast<std::uint32_t>(V >> 8) & 0xFF);
+                    }
+                } else {
+                    for (; x <= xi1; ++x, U += dU, V += dV) {
+                        const int i = src.x + std::clamp(U >> 16, 0, wMax), j = src.y + std::clamp(V >> 16, 0, hMax);
+                        span[x] = pixels[static_cast<std::size_t>(j) * texW + i];
+                    }
+                }
+                if (x > xo1) break;
+            }
+            const float fx = static_cast<float>(x);
+            span[x] = sampleEdge(u0 + inv.a * fx, v0 + inv.b * fx);
+        }
+        pixel::BlendSpan(m_target.Row(y) + xo0, span + xo0, xo1 - xo0 + 1, tint);
     }
 }
 

@@ -118,6 +118,8 @@ private:
     std::vector<std::int32_t> m_colIndex;
     std::vector<std::uint32_t> m_colFrac;
     std::vector<std::uint32_t> m_colCover;
+    std::vector<std::uint32_t> m_span;
+    std::vector<std::uint32_t> m_partialCols;
 };
 
 }  // namespace engine

@@ -71,6 +71,32 @@ INSTANTIATE_TEST_SUITE_P(
                       TransformCase{"rot30", Affine2D::Rotate(30) * Affine2D::Scale(4, 4)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Canvas2D, RotatedBilinearMatchesTheAxisAlignedPath) {
+    // A quarter turn of a texture equals its transpose mirrored: the general path
+    // and the axis-aligned path must then agree pixel for pixel.
+    auto colour = [](int x, int y) {
+        const std::uint32_t h = static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663) * 2654435761u;
+        return Rgba{static_cast<std::uint8_t>(h >> 24), static_cast<std::uint8_t>(h >> 16), static_cast<std::uint8_t>(h >> 8),
+                    static_cast<std::uint8_t>(128 + ((h >> 1) & 127))};
+    };
+    auto tex = MakeTexture(9, 6, colour);
+    auto transposed = MakeTexture(6, 9, [&](int x, int y) { return colour(y, x); });
+    RenderTarget general(80, 80), axis(80, 80);
+    Canvas2D g(general), a(axis);
+    g.DrawTexture(*tex, {0, 0, 9, 6}, Affine2D::Translate(60, 5) * Affine2D::Rotate(90) * Affine2D::Scale(3, 3));
+    a.DrawTexture(*transposed, {0, 0, 6, 9}, Affine2D::Translate(60, 5) * Affine2D::Scale(-3, 3));
+    EXPECT_EQ(g.Stats().transformedDraws, 1u);
+    EXPECT_EQ(a.Stats().scaledDraws, 1u);
+    int compared = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const Rgba p = general.ReadPixel(x, y), q = axis.ReadPixel(x, y);
+            compared += p.a > 0;
+            ASSERT_TRUE(test::Near(p, q, 3)) << x << "," << y << " " << test::Describe(p) << " vs " << test::Describe(q);
+        }
+    EXPECT_EQ(compared, 18 * 27);
+}
+
 TEST(Canvas2D, QuarterTurnIsClockwiseOnScreen) {
     RenderTarget t(20, 20);
     Canvas2D c(t);

@@ -1,0 +1,124 @@
+// Frame cost of the software renderer at the 1920x1080 reference size:
+// an opaque background, 300 sprites (unscaled, scaled, rotated) and 50 texts.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Debug.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/ShapeSprite.h"
+
+namespace {
+using namespace engine;
+
+const char* kBubble = R"({"size": [128, 128], "layers": [
+  {"type": "circle", "center": [64, 64], "radius": 58,
+   "gradient": {"type": "radial", "stops": [[0, "#FFFFFF30"], [0.75, "#CDEBFF70"], [1, "#9FD5FFD0"]]},
+   "outline": "#FFFFFFE0", "outlineWidth": 3},
+  {"type": "arc", "center": [64, 64], "radius": 44, "start": 200, "end": 250, "width": 8, "color": "#FFFFFFD8"}]})";
+
+const char* kDryer = R"({"size": [300, 260], "layers": [
+  {"type": "roundedRect", "rect": [70, 120, 56, 130], "radius": 24, "rotation": 12, "fill": "#FF7BAC", "outline": "#9C2452", "outlineWidth": 4},
+  {"type": "roundedRect", "rect": [190, 62, 100, 66], "radius": 18, "fill": "#B8C4D6", "outline": "#5A6780", "outlineWidth": 4},
+  {"type": "ellipse", "center": [120, 95], "radius": [110, 80], "gradient": {"from": "#FF9CC2", "to": "#FF5C97"}, "outline": "#9C2452", "outlineWidth": 5},
+  {"type": "circle", "center": [95, 95], "radius": 46, "fill": "#FFE3EE", "outline": "#9C2452", "outlineWidth": 4}]})";
+
+const char* kBackground = R"({"size": [1920, 1080], "layers": [
+  {"type": "rect", "rect": [0, 0, 1920, 1080], "gradient": {"from": "#BFE6FF", "to": "#FFF4D6", "angle": 90}},
+  {"type": "roundedRect", "rect": [-40, 820, 2000, 400], "radius": 120, "fill": "#F9C8DD"}]})";
+
+struct Scene {
+    SpritePtr background, bubble, dryer;
+    struct Item {
+        const Sprite* sprite;
+        Affine2D m;
+        Rgba tint;
+    };
+    std::vector<Item> items;
+    std::vector<std::string> texts;
+
+    // kinds: bit 0 unscaled, bit 1 scaled, bit 2 rotated.
+    explicit Scene(unsigned kinds) {
+        Debug::SetQuiet(true);
+        background = ShapeSprite::FromString(kBackground, "background");
+        bubble = ShapeSprite::FromString(kBubble, "bubble");
+        dryer = ShapeSprite::FromString(kDryer, "dryer");
+        std::uint32_t seed = 12345;
+        auto rnd = [&seed](float lo, float hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int i = 0; i < 300; ++i) {
+            const Sprite* s = (i % 5 == 0) ? dryer.get() : bubble.get();
+            const int kind = i % 10 < 6 ? 0 : i % 10 < 8 ? 1 : 2;
+            if (!(kinds & (1u << kind))) continue;
+            const Vec2f pos{std::floor(rnd(0, 1800)), std::floor(rnd(0, 1000))};
+            Affine2D m = Affine2D::Translate(pos.x, pos.y);
+            if (kind == 1) m = m * Affine2D::Scale(rnd(0.5f, 1.5f), rnd(0.5f, 1.5f));
+            if (kind == 2) m = m * Affine2D::Rotate(rnd(0, 360)) * Affine2D::Scale(rnd(0.6f, 1.2f), rnd(0.6f, 1.2f));
+            const Vec2f pivot = s->PivotPixels();
+            items.push_back({s, m * Affine2D::Translate(-pivot.x, -pivot.y),
+                             i % 7 == 0 ? Rgba{255, 220, 220, 230} : Rgba::White()});
+        }
+        for (int i = 0; i < 50; ++i)
+            texts.push_back(i % 2 ? "Score " + std::to_string(i * 37) : "별 " + std::to_string(i) + "개 모았어요!");
+    }
+
+    void Draw(Canvas2D& canvas, bool withTexts) const {
+        canvas.DrawTexture(*background->GetTexture(), background->Rect(), Affine2D::Identity());
+        for (const auto& it : items) canvas.DrawTexture(*it.sprite->GetTexture(), it.sprite->Rect(), it.m, it.tint);
+        if (!withTexts) return;
+        TextStyle style;
+        style.size = 36;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            canvas.DrawText(texts[i], Vec2f{static_cast<float>(40 + (i % 5) * 370), static_cast<float>(60 + (i / 5) * 100)},
+                            style, Rgba{60, 40, 90, 255});
+    }
+};
+
+void RunFrames(benchmark::State& state, unsigned kinds, bool texts) {
+    Scene scene(kinds);
+    RenderTarget target(1920, 1080);
+    Canvas2D canvas(target);
+    scene.Draw(canvas, texts);  // warms the text cache as a running game would
+    for (auto _ : state) {
+        scene.Draw(canvas, texts);
+        benchmark::DoNotOptimize(target.Pixels());
+        benchmark::ClobberMemory();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["sprites"] = static_cast<double>(scene.items.size());
+}
+
+void BM_Frame_300Sprites_50Texts(benchmark::State& state) { RunFrames(state, 7, true); }
+void BM_Frame_UnscaledOnly(benchmark::State& state) { RunFrames(state, 1, false); }
+void BM_Frame_ScaledOnly(benchmark::State& state) { RunFrames(state, 2, false); }
+void BM_Frame_RotatedOnly(benchmark::State& state) { RunFrames(state, 4, false); }
+void BM_Frame_BackgroundAndTexts(benchmark::State& state) { RunFrames(state, 0, true); }
+
+void BM_RasterizeCharacterHead(benchmark::State& state) {
+    const char* head = R"({"size": [400, 440], "layers": [
+      {"type": "ellipse", "center": [200, 215], "radius": [185, 200], "gradient": {"from": "#8A4B2A", "to": "#5C2E17"}, "outline": "#3F1F0F", "outlineWidth": 5},
+      {"type": "ellipse", "center": [200, 250], "radius": [150, 155], "gradient": {"type": "radial", "from": "#FFE9DA", "to": "#FFD2B0"}, "outline": "#8A5A44", "outlineWidth": 5},
+      {"type": "group", "mirrorX": 200, "layers": [
+        {"type": "ellipse", "center": [140, 255], "radius": [30, 36], "fill": "#FFFFFF", "outline": "#4A2C20", "outlineWidth": 4},
+        {"type": "circle", "center": [143, 262], "radius": 11, "fill": "#1A0C05"},
+        {"type": "circle", "center": [134, 249], "radius": 8, "fill": "#FFFFFF"}]},
+      {"type": "arc", "center": [200, 300], "radius": 30, "start": 20, "end": 160, "width": 6, "color": "#8A3B3B"},
+      {"type": "line", "points": [[168, 58], [140, 80], [118, 128]], "smooth": true, "width": 6, "widthEnd": 1, "color": "#C07A4C"}]})";
+    Debug::SetQuiet(true);
+    const auto desc = nlohmann::json::parse(head);
+    for (auto _ : state) benchmark::DoNotOptimize(ShapeSprite::FromJson(desc, "head"));
+}
+
+}  // namespace
+
+BENCHMARK(BM_Frame_300Sprites_50Texts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_UnscaledOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_ScaledOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_RotatedOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_BackgroundAndTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterizeCharacterHead)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
