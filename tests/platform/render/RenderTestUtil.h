@@ -20,17 +20,11 @@ inline std::filesystem::path RenderTempDir() {
 
 inline std::string DataFile(const std::string& name) { return std::string(MAKEOVER_RENDER_TEST_DATA) + "/" + name; }
 
-/// Captures the log for one test and keeps it off the console.
+/// Captures the log for the lifetime of the object.
 class LogCapture {
 public:
-    LogCapture() {
-        Debug::SetQuiet(true);
-        Debug::BeginCapture();
-    }
-    ~LogCapture() {
-        Debug::EndCapture();
-        Debug::SetQuiet(false);
-    }
+    LogCapture() { Debug::BeginCapture(); }
+    ~LogCapture() { Debug::EndCapture(); }
     static std::size_t ErrorCount() {
         std::size_t n = 0;
         for (const auto& e : Debug::Captured()) n += e.type == LogType::Error;
