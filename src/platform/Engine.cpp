@@ -8,8 +8,11 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/InputSystem.h"
 #include "platform/native/NativeUI.h"
 #include "platform/network/WebRequest.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace engine {
 
@@ -46,14 +49,20 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     Tween::Reset();
     RegisterPlatformComponents();
     m_world = std::make_unique<World>();
+    // Input first: every later system and behaviour sees this frame's input.
+    m_world->AddSystem<InputSystem>();
+    m_world->AddSystem<PhysicsSystem>();
     m_world->AddSystem<WebRequestSystem>();
     m_world->AddSystem<NativeUISystem>();
+    m_world->AddSystem<AudioSystem>(m_options.headless ? AudioBackend::Silent : AudioBackend::Sdl);
 }
 
 Engine::~Engine() {
     Shutdown();
     Tween::Reset();
     SceneManager::Reset();
+    // Objects torn down with the world get no contact messages.
+    if (auto* physics = m_world->GetSystem<PhysicsSystem>()) physics->StopMessages();
     m_world.reset();
     MainThread::Clear();
     g_engine = m_previous;

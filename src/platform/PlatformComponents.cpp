@@ -2,6 +2,8 @@
 #include "platform/Canvas.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/StaticCoroutine.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/physics/Physics2D.h"
 
 namespace engine {
 
@@ -14,6 +16,8 @@ void RegisterPlatformComponents() {
     r.Register<Camera>("Camera");
     r.Register<Canvas>("Canvas");
     r.Register<::StaticCoroutine>("StaticCoroutine");
+    RegisterAudioComponents();
+    RegisterPhysicsComponents();
 }
 
 }  // namespace engine
