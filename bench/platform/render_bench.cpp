@@ -33,7 +33,7 @@ struct Scene {
     SpritePtr background, bubble, dryer;
     struct Item {
         const Sprite* sprite;
-        Affine2D m;
+        PixelTransform m;
         Rgba tint;
     };
     std::vector<Item> items;
@@ -55,11 +55,11 @@ struct Scene {
             const int kind = i % 10 < 6 ? 0 : i % 10 < 8 ? 1 : 2;
             if (!(kinds & (1u << kind))) continue;
             const Vec2f pos{std::floor(rnd(0, 1800)), std::floor(rnd(0, 1000))};
-            Affine2D m = Affine2D::Translate(pos.x, pos.y);
-            if (kind == 1) m = m * Affine2D::Scale(rnd(0.5f, 1.5f), rnd(0.5f, 1.5f));
-            if (kind == 2) m = m * Affine2D::Rotate(rnd(0, 360)) * Affine2D::Scale(rnd(0.6f, 1.2f), rnd(0.6f, 1.2f));
+            PixelTransform m = PixelTransform::Translate(pos.x, pos.y);
+            if (kind == 1) m = m * PixelTransform::Scale(rnd(0.5f, 1.5f), rnd(0.5f, 1.5f));
+            if (kind == 2) m = m * PixelTransform::Rotate(rnd(0, 360)) * PixelTransform::Scale(rnd(0.6f, 1.2f), rnd(0.6f, 1.2f));
             const Vec2f pivot = s->PivotPixels();
-            items.push_back({s, m * Affine2D::Translate(-pivot.x, -pivot.y),
+            items.push_back({s, m * PixelTransform::Translate(-pivot.x, -pivot.y),
                              i % 7 == 0 ? Rgba{255, 220, 220, 230} : Rgba::White()});
         }
         for (int i = 0; i < 50; ++i)
@@ -67,7 +67,7 @@ struct Scene {
     }
 
     void Draw(Canvas2D& canvas, bool withTexts) const {
-        canvas.DrawTexture(*background->GetTexture(), background->Rect(), Affine2D::Identity());
+        canvas.DrawTexture(*background->GetTexture(), background->Rect(), PixelTransform::Identity());
         for (const auto& it : items) canvas.DrawTexture(*it.sprite->GetTexture(), it.sprite->Rect(), it.m, it.tint);
         if (!withTexts) return;
         TextStyle style;

@@ -80,7 +80,7 @@ void Canvas2D::FillRect(const RectF& rect, Rgba color) {
     }
 }
 
-void Canvas2D::FillRect(const Affine2D& transform, const RectF& rect, Rgba color) {
+void Canvas2D::FillRect(const PixelTransform& transform, const RectF& rect, Rgba color) {
     if (transform.b == 0 && transform.c == 0 && transform.a > 0 && transform.d > 0) {
         const Vec2f p = transform.Apply({rect.x, rect.y});
         FillRect(RectF{p.x, p.y, rect.w * transform.a, rect.h * transform.d}, color);
@@ -88,12 +88,12 @@ void Canvas2D::FillRect(const Affine2D& transform, const RectF& rect, Rgba color
     }
     const Sprite& white = *Sprite::White();
     const auto& tex = *white.GetTexture();
-    const Affine2D m = transform * Affine2D::Translate(rect.x, rect.y) *
-                       Affine2D::Scale(rect.w / static_cast<float>(tex.Width()), rect.h / static_cast<float>(tex.Height()));
+    const PixelTransform m = transform * PixelTransform::Translate(rect.x, rect.y) *
+                       PixelTransform::Scale(rect.w / static_cast<float>(tex.Width()), rect.h / static_cast<float>(tex.Height()));
     DrawTexture(tex, white.Rect(), m, color, Sampling::Nearest);
 }
 
-void Canvas2D::DrawTexture(const Texture& texture, PixelRect src, const Affine2D& m, Rgba tint, Sampling sampling,
+void Canvas2D::DrawTexture(const Texture& texture, PixelRect src, const PixelTransform& m, Rgba tint, Sampling sampling,
                            unsigned aaEdges) {
     src = src.Intersect({0, 0, texture.Width(), texture.Height()});
     if (src.Empty() || tint.a == 0) return;
@@ -143,7 +143,7 @@ void Canvas2D::BlitUnscaled(const Texture& tex, PixelRect src, bool flipX, bool 
     }
 }
 
-void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const Affine2D& m, const pixel::Tint& tint,
+void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
                               Sampling sampling, unsigned aa) {
     const float w = static_cast<float>(src.w), h = static_cast<float>(src.h);
     const float xa = std::min(m.tx, m.tx + m.a * w), xb = std::max(m.tx, m.tx + m.a * w);
@@ -242,10 +242,10 @@ void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const Affine2D&
     }
 }
 
-void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const Affine2D& m, const pixel::Tint& tint,
+void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
                            Sampling sampling, unsigned aa) {
     const float w = static_cast<float>(src.w), h = static_cast<float>(src.h);
-    const Affine2D inv = m.Inverse();
+    const PixelTransform inv = m.Inverse();
     if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;
     // Target pixels per texel across each pair of edges, for distance-based coverage.
     const float su = 1.0f / std::sqrt(inv.a * inv.a + inv.c * inv.c);
@@ -385,24 +385,24 @@ void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const Affine2D& m,
     }
 }
 
-void Canvas2D::DrawSprite(const Sprite& sprite, const Affine2D& placement, Rgba tint, Sampling sampling) {
+void Canvas2D::DrawSprite(const Sprite& sprite, const PixelTransform& placement, Rgba tint, Sampling sampling) {
     if (!sprite.GetTexture()) return;
     const Vec2f pivot = sprite.PivotPixels();
-    DrawTexture(*sprite.GetTexture(), sprite.Rect(), placement * Affine2D::Translate(-pivot.x, -pivot.y), tint,
+    DrawTexture(*sprite.GetTexture(), sprite.Rect(), placement * PixelTransform::Translate(-pivot.x, -pivot.y), tint,
                 sampling, kEdgeAll);
 }
 
 void Canvas2D::DrawSprite(const Sprite& sprite, Vec2f position, float rotation, Vec2f scale, Rgba tint) {
-    DrawSprite(sprite, Affine2D::TRS(position, rotation, scale), tint);
+    DrawSprite(sprite, PixelTransform::TRS(position, rotation, scale), tint);
 }
 
-void Canvas2D::DrawSliced(const Sprite& sprite, const Affine2D& transform, Vec2f size, Rgba tint, bool fillCenter) {
+void Canvas2D::DrawSliced(const Sprite& sprite, const PixelTransform& transform, Vec2f size, Rgba tint, bool fillCenter) {
     if (!sprite.GetTexture() || size.x <= 0 || size.y <= 0) return;
     const Texture& tex = *sprite.GetTexture();
     const PixelRect rect = sprite.Rect();
     if (rect.Empty()) return;
     if (!sprite.Border()) {
-        DrawTexture(tex, rect, transform * Affine2D::Scale(size.x / static_cast<float>(rect.w), size.y / static_cast<float>(rect.h)),
+        DrawTexture(tex, rect, transform * PixelTransform::Scale(size.x / static_cast<float>(rect.w), size.y / static_cast<float>(rect.h)),
                     tint);
         return;
     }
@@ -413,7 +413,7 @@ void Canvas2D::DrawSliced(const Sprite& sprite, const Affine2D& transform, Vec2f
         const Vec2f snapped{std::round(size.x), std::round(size.y)};
         if (sx != transform.tx || sy != transform.ty || snapped.x != size.x || snapped.y != size.y) {
             if (snapped.x > 0 && snapped.y > 0)
-                DrawSliced(sprite, Affine2D::Translate(sx, sy), snapped, tint, fillCenter);
+                DrawSliced(sprite, PixelTransform::Translate(sx, sy), snapped, tint, fillCenter);
             return;
         }
     }
@@ -445,14 +445,14 @@ void Canvas2D::DrawSliced(const Sprite& sprite, const Affine2D& transform, Vec2f
             if (dstX[i + 1] == size.x) edges |= kEdgeRight;
             if (dstY[j] == 0) edges |= kEdgeTop;
             if (dstY[j + 1] == size.y) edges |= kEdgeBottom;
-            const Affine2D piece = transform * Affine2D::Translate(dstX[i], dstY[j]) *
-                                   Affine2D::Scale(dw / static_cast<float>(sw), dh / static_cast<float>(sh));
+            const PixelTransform piece = transform * PixelTransform::Translate(dstX[i], dstY[j]) *
+                                   PixelTransform::Scale(dw / static_cast<float>(sw), dh / static_cast<float>(sh));
             DrawTexture(tex, {rect.x + srcX[i], rect.y + srcY[j], sw, sh}, piece, tint, Sampling::Bilinear, edges);
         }
 }
 
 void Canvas2D::DrawSliced(const Sprite& sprite, const RectF& rect, Rgba tint, bool fillCenter) {
-    DrawSliced(sprite, Affine2D::Translate(rect.x, rect.y), {rect.w, rect.h}, tint, fillCenter);
+    DrawSliced(sprite, PixelTransform::Translate(rect.x, rect.y), {rect.w, rect.h}, tint, fillCenter);
 }
 
 Vec2f Canvas2D::DrawText(std::string_view text, Vec2f origin, const TextStyle& style, Rgba color) {
@@ -466,11 +466,11 @@ Vec2f Canvas2D::DrawText(std::string_view text, Vec2f origin, const TextStyle& s
     ++m_stats.texts;
     if (block->texture)
         DrawTexture(*block->texture, {0, 0, block->texture->Width(), block->texture->Height()},
-                    Affine2D::Translate(x, origin.y), color);
+                    PixelTransform::Translate(x, origin.y), color);
     return {static_cast<float>(block->width), static_cast<float>(block->height)};
 }
 
-Vec2f Canvas2D::DrawTextTransformed(std::string_view text, const Affine2D& transform, const TextStyle& style, Rgba color) {
+Vec2f Canvas2D::DrawTextTransformed(std::string_view text, const PixelTransform& transform, const TextStyle& style, Rgba color) {
     auto block = m_text->Render(text, style);
     if (!block) return {0, 0};
     ++m_stats.texts;

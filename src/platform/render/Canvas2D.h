@@ -69,16 +69,16 @@ public:
     /// Blends a colour over an axis-aligned rectangle; fractional edges are anti-aliased.
     void FillRect(const RectF& rect, Rgba color);
     /// Blends a colour over a transformed rectangle (local `rect` mapped by `transform`).
-    void FillRect(const Affine2D& transform, const RectF& rect, Rgba color);
+    void FillRect(const PixelTransform& transform, const RectF& rect, Rgba color);
 
     /// Draws texels `src` of `texture`; `srcToTarget` maps texel coordinates relative to
     /// src's top-left corner to target pixels.
-    void DrawTexture(const Texture& texture, PixelRect src, const Affine2D& srcToTarget, Rgba tint = Rgba::White(),
+    void DrawTexture(const Texture& texture, PixelRect src, const PixelTransform& srcToTarget, Rgba tint = Rgba::White(),
                      Sampling sampling = Sampling::Bilinear, unsigned aaEdges = kEdgeAll);
 
     // --- sprites ---
     /// Draws a sprite; `placement` maps sprite space (pixels, y-down, origin at the pivot) to the target.
-    void DrawSprite(const Sprite& sprite, const Affine2D& placement, Rgba tint = Rgba::White(),
+    void DrawSprite(const Sprite& sprite, const PixelTransform& placement, Rgba tint = Rgba::White(),
                     Sampling sampling = Sampling::Bilinear);
     /// Draws a sprite with its pivot at `position`, rotated (degrees, clockwise) and scaled
     /// (a negative scale mirrors).
@@ -88,7 +88,7 @@ public:
     /// size (shrunk together when the box is smaller than the borders), edges stretch along
     /// one axis, the centre along both. `transform` maps the box's local pixels (origin at its
     /// top-left) to the target. A sprite without a border is simply stretched.
-    void DrawSliced(const Sprite& sprite, const Affine2D& transform, Vec2f size, Rgba tint = Rgba::White(),
+    void DrawSliced(const Sprite& sprite, const PixelTransform& transform, Vec2f size, Rgba tint = Rgba::White(),
                     bool fillCenter = true);
     /// Axis-aligned 9-slice into a target rectangle.
     void DrawSliced(const Sprite& sprite, const RectF& rect, Rgba tint = Rgba::White(), bool fillCenter = true);
@@ -99,16 +99,16 @@ public:
     /// lines align inside it). Returns the preferred width and height.
     Vec2f DrawText(std::string_view text, Vec2f origin, const TextStyle& style, Rgba color);
     /// Draws a text block whose top-left corner is placed by `transform` (crisp when unscaled).
-    Vec2f DrawTextTransformed(std::string_view text, const Affine2D& transform, const TextStyle& style, Rgba color);
+    Vec2f DrawTextTransformed(std::string_view text, const PixelTransform& transform, const TextStyle& style, Rgba color);
     /// Preferred width and height of text in `style`.
     Vec2f MeasureText(std::string_view text, const TextStyle& style);
 
 private:
     void BlitUnscaled(const Texture& tex, PixelRect src, bool flipX, bool flipY, int dx, int dy,
                       const pixel::Tint& tint);
-    void DrawAxisScaled(const Texture& tex, PixelRect src, const Affine2D& m, const pixel::Tint& tint,
+    void DrawAxisScaled(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
                         Sampling sampling, unsigned aa);
-    void DrawGeneral(const Texture& tex, PixelRect src, const Affine2D& m, const pixel::Tint& tint,
+    void DrawGeneral(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
                      Sampling sampling, unsigned aa);
 
     RenderTarget& m_target;

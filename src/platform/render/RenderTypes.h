@@ -56,14 +56,14 @@ struct RectF {
 };
 
 /// 2D affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
-struct Affine2D {
+struct PixelTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
-    static constexpr Affine2D Identity() { return {}; }
-    static constexpr Affine2D Translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
-    static constexpr Affine2D Scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
+    static constexpr PixelTransform Identity() { return {}; }
+    static constexpr PixelTransform Translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
+    static constexpr PixelTransform Scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     /// Rotation by `degrees`; positive turns clockwise on the y-down screen.
-    static Affine2D Rotate(float degrees) {
+    static PixelTransform Rotate(float degrees) {
         const double r = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
         // Exact quarter turns keep axis-aligned fast paths reachable.
         double s = std::sin(r), co = std::cos(r);
@@ -72,12 +72,12 @@ struct Affine2D {
         return {static_cast<float>(co), static_cast<float>(s), static_cast<float>(-s), static_cast<float>(co), 0, 0};
     }
     /// Translate(pos) * Rotate(deg) * Scale(scale): the usual placement of an object.
-    static Affine2D TRS(Vec2f pos, float degrees, Vec2f scale) {
+    static PixelTransform TRS(Vec2f pos, float degrees, Vec2f scale) {
         return Translate(pos.x, pos.y) * Rotate(degrees) * Scale(scale.x, scale.y);
     }
 
     /// Composition: (this * o)(p) == this(o(p)).
-    constexpr Affine2D operator*(const Affine2D& o) const {
+    constexpr PixelTransform operator*(const PixelTransform& o) const {
         return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
@@ -86,7 +86,7 @@ struct Affine2D {
     constexpr Vec2f ApplyVector(Vec2f v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     constexpr float Determinant() const { return a * d - b * c; }
     /// Inverse map; a singular map yields a map that sends everything to the origin.
-    Affine2D Inverse() const {
+    PixelTransform Inverse() const {
         const double det = static_cast<double>(a) * d - static_cast<double>(b) * c;
         if (std::fabs(det) < 1e-12) return {0, 0, 0, 0, 0, 0};
         const double id = 1.0 / det;

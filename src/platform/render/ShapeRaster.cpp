@@ -135,7 +135,7 @@ void Path::AddPoints(const std::vector<Vec2f>& pts, bool closed, bool smooth) {
     if (closed) Close();
 }
 
-void Path::Transform(const Affine2D& m) {
+void Path::Transform(const PixelTransform& m) {
     for (auto& s : m_subs) {
         s.start = m.Apply(s.start);
         for (auto& g : s.segments) {

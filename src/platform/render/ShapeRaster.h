@@ -51,7 +51,7 @@ public:
     void AddPoints(const std::vector<Vec2f>& pts, bool closed, bool smooth);
 
     /// Applies `m` to every point (cubics stay cubics under affine maps).
-    void Transform(const Affine2D& m);
+    void Transform(const PixelTransform& m);
     /// Bounds of all points including control points.
     RectF ControlBounds() const;
     const std::vector<SubPath>& SubPaths() const { return m_subs; }

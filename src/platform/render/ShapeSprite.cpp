@@ -194,12 +194,12 @@ public:
 
     /// Composites the raster's coverage with `paint`; gradients are evaluated in the
     /// shape's local space (`toPixels` maps it to the sprite), over `localBounds`.
-    void Composite(const Paint& paint, const RectF& localBounds, const Affine2D& toPixels, float opacity) {
+    void Composite(const Paint& paint, const RectF& localBounds, const PixelTransform& toPixels, float opacity) {
         if (paint.kind == Paint::Kind::None || opacity <= 0) {
             m_raster.Resolve([](int, int, float) {});
             return;
         }
-        const Affine2D inv = toPixels.Inverse();
+        const PixelTransform inv = toPixels.Inverse();
         const RectF b = localBounds;
         const Vec2f centre{b.x + b.w * 0.5f, b.y + b.h * 0.5f};
         const float rad = paint.angle * 3.14159265358979f / 180.0f;
@@ -234,15 +234,15 @@ private:
 };
 
 struct Context {
-    Affine2D m;
+    PixelTransform m;
     float opacity = 1.0f;
     std::string where;
 };
 
-float ScaleOf(const Affine2D& m) { return std::sqrt(std::fabs(m.Determinant())); }
+float ScaleOf(const PixelTransform& m) { return std::sqrt(std::fabs(m.Determinant())); }
 
-Affine2D About(Vec2f origin, const Affine2D& inner) {
-    return Affine2D::Translate(origin.x, origin.y) * inner * Affine2D::Translate(-origin.x, -origin.y);
+PixelTransform About(Vec2f origin, const PixelTransform& inner) {
+    return PixelTransform::Translate(origin.x, origin.y) * inner * PixelTransform::Translate(-origin.x, -origin.y);
 }
 
 // --- SVG-style path data: M L H V C S Q T Z, absolute and relative ---
@@ -370,7 +370,7 @@ void FillAndOutline(Fields& f, Path local, const Context& ctx, Painter& painter)
     const float opacity = ctx.opacity * std::clamp(f.Num("opacity", 1.0f), 0.0f, 1.0f);
     const RectF bounds = local.ControlBounds();
     const Vec2f origin = f.Vec("origin", {bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f});
-    const Affine2D m = ctx.m * About(origin, Affine2D::Rotate(f.Num("rotation", 0.0f)));
+    const PixelTransform m = ctx.m * About(origin, PixelTransform::Rotate(f.Num("rotation", 0.0f)));
     f.Finish();
 
     Path px = local;
@@ -401,7 +401,7 @@ void StrokeLayer(Fields& f, Path local, bool closed, const Context& ctx, Painter
     const float opacity = ctx.opacity * std::clamp(f.Num("opacity", 1.0f), 0.0f, 1.0f);
     const RectF bounds = local.ControlBounds();
     const Vec2f origin = f.Vec("origin", {bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f});
-    const Affine2D m = ctx.m * About(origin, Affine2D::Rotate(f.Num("rotation", 0.0f)));
+    const PixelTransform m = ctx.m * About(origin, PixelTransform::Rotate(f.Num("rotation", 0.0f)));
     f.Finish();
 
     Path px = local;
@@ -452,7 +452,7 @@ void LabelLayer(Fields& f, const Context& ctx, Painter& painter, TextEngine& tex
         outlineWidth = f.Positive("outlineWidth", 2.0f);
     }
     const float opacity = ctx.opacity * std::clamp(f.Num("opacity", 1.0f), 0.0f, 1.0f);
-    const Affine2D m = ctx.m * About(f.Vec("origin", pos), Affine2D::Rotate(f.Num("rotation", 0.0f)));
+    const PixelTransform m = ctx.m * About(f.Vec("origin", pos), PixelTransform::Rotate(f.Num("rotation", 0.0f)));
     f.Finish();
 
     // Render at the final pixel size so the glyphs stay sharp, then place it.
@@ -466,7 +466,7 @@ void LabelLayer(Fields& f, const Context& ctx, Painter& painter, TextEngine& tex
     auto block = text.Render(str, style);
     if (!block || !block->texture) return;
     const float bw = static_cast<float>(block->boxWidth) / s, bh = static_cast<float>(block->height) / s;
-    const Affine2D place = m * Affine2D::Translate(pos.x - ax * bw, pos.y - ay * bh) * Affine2D::Scale(1.0f / s, 1.0f / s);
+    const PixelTransform place = m * PixelTransform::Translate(pos.x - ax * bw, pos.y - ay * bh) * PixelTransform::Scale(1.0f / s, 1.0f / s);
     const Texture& tex = *block->texture;
     const PixelRect all{0, 0, tex.Width(), tex.Height()};
     auto faded = [opacity](Rgba c) {
@@ -480,7 +480,7 @@ void LabelLayer(Fields& f, const Context& ctx, Painter& painter, TextEngine& tex
         for (float ring : {r, r * 0.5f})
             for (int k = 0; k < steps; ++k) {
                 const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(steps);
-                const Affine2D off = Affine2D::Translate(ring * std::cos(a), ring * std::sin(a)) * place;
+                const PixelTransform off = PixelTransform::Translate(ring * std::cos(a), ring * std::sin(a)) * place;
                 painter.Canvas().DrawTexture(tex, all, off, faded(outline));
             }
     }
@@ -583,8 +583,8 @@ void DrawLayer(const json& layer, const Context& ctx, Painter& painter, TextEngi
         const Vec2f origin = f.Vec("origin", {0, 0});
         const Vec2f scale = f.VecOrNum("scale", {1, 1});
         const float rot = f.Num("rotation", 0.0f);
-        inner.m = ctx.m * Affine2D::Translate(t.x, t.y) *
-                  About(origin, Affine2D::Rotate(rot) * Affine2D::Scale(scale.x, scale.y));
+        inner.m = ctx.m * PixelTransform::Translate(t.x, t.y) *
+                  About(origin, PixelTransform::Rotate(rot) * PixelTransform::Scale(scale.x, scale.y));
         inner.opacity = ctx.opacity * std::clamp(f.Num("opacity", 1.0f), 0.0f, 1.0f);
         const bool mirrored = f.Has("mirrorX");
         const float axis = mirrored ? f.Num("mirrorX") : 0.0f;
@@ -595,7 +595,7 @@ void DrawLayer(const json& layer, const Context& ctx, Painter& painter, TextEngi
         if (mirrored) {
             // The mirror copy draws the same layers reflected about x = axis (both eyes from one).
             Context copy = inner;
-            copy.m = inner.m * Affine2D::Translate(axis, 0) * Affine2D::Scale(-1, 1) * Affine2D::Translate(-axis, 0);
+            copy.m = inner.m * PixelTransform::Translate(axis, 0) * PixelTransform::Scale(-1, 1) * PixelTransform::Translate(-axis, 0);
             DrawLayers(layers, copy, painter, text);
         }
     } else {
@@ -635,7 +635,7 @@ SpritePtr Rasterize(const json& desc, const std::string& name, TextEngine& text)
 
     RenderTarget target(std::max(1, w), std::max(1, h));
     Painter painter(target, text);
-    DrawLayers(layers, Context{Affine2D::Scale(scale, scale), 1.0f, "layers"}, painter, text);
+    DrawLayers(layers, Context{PixelTransform::Scale(scale, scale), 1.0f, "layers"}, painter, text);
     return std::make_shared<const Sprite>(name, target.ToTexture(), target.Bounds(), pivot, ppu * scale, border);
 }
 

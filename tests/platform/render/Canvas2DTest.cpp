@@ -28,7 +28,7 @@ TEST(Canvas2D, UnscaledDrawSnapsToPixelsAndCopiesExactly) {
     RenderTarget t(40, 40);
     Canvas2D c(t);
     auto tex = MakeTexture(4, 2, Cell);
-    c.DrawTexture(*tex, {0, 0, 4, 2}, Affine2D::Translate(10.4f, 20.6f));
+    c.DrawTexture(*tex, {0, 0, 4, 2}, PixelTransform::Translate(10.4f, 20.6f));
     EXPECT_EQ(c.Stats().fastBlits, 1u);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(t.ReadPixel(10 + x, 21 + y), Cell(x, y)) << x << "," << y;
@@ -39,7 +39,7 @@ TEST(Canvas2D, UnscaledDrawSnapsToPixelsAndCopiesExactly) {
 
 struct TransformCase {
     const char* name;
-    Affine2D m;
+    PixelTransform m;
 };
 
 class Transforms : public ::testing::TestWithParam<TransformCase> {};
@@ -51,7 +51,7 @@ TEST_P(Transforms, EveryTexelLandsWhereTheTransformSendsIt) {
     RenderTarget t(64, 64);
     Canvas2D c(t);
     auto tex = MakeTexture(4, 2, Cell);
-    const Affine2D m = Affine2D::Translate(32, 32) * tc.m;
+    const PixelTransform m = PixelTransform::Translate(32, 32) * tc.m;
     c.DrawTexture(*tex, {0, 0, 4, 2}, m, Rgba::White(), Sampling::Nearest);
     for (int v = 0; v < 2; ++v)
         for (int u = 0; u < 4; ++u) {
@@ -63,12 +63,12 @@ TEST_P(Transforms, EveryTexelLandsWhereTheTransformSendsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Canvas2D, Transforms,
-    ::testing::Values(TransformCase{"identity", Affine2D::Identity()}, TransformCase{"rot90", Affine2D::Rotate(90)},
-                      TransformCase{"rot180", Affine2D::Rotate(180)}, TransformCase{"rot270", Affine2D::Rotate(-90)},
-                      TransformCase{"mirrorX", Affine2D::Scale(-1, 1)}, TransformCase{"mirrorY", Affine2D::Scale(1, -1)},
-                      TransformCase{"mirrorScaled", Affine2D::Scale(-3, 2)},
-                      TransformCase{"rot90Scaled", Affine2D::Rotate(90) * Affine2D::Scale(3, 3)},
-                      TransformCase{"rot30", Affine2D::Rotate(30) * Affine2D::Scale(4, 4)}),
+    ::testing::Values(TransformCase{"identity", PixelTransform::Identity()}, TransformCase{"rot90", PixelTransform::Rotate(90)},
+                      TransformCase{"rot180", PixelTransform::Rotate(180)}, TransformCase{"rot270", PixelTransform::Rotate(-90)},
+                      TransformCase{"mirrorX", PixelTransform::Scale(-1, 1)}, TransformCase{"mirrorY", PixelTransform::Scale(1, -1)},
+                      TransformCase{"mirrorScaled", PixelTransform::Scale(-3, 2)},
+                      TransformCase{"rot90Scaled", PixelTransform::Rotate(90) * PixelTransform::Scale(3, 3)},
+                      TransformCase{"rot30", PixelTransform::Rotate(30) * PixelTransform::Scale(4, 4)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Canvas2D, RotatedBilinearMatchesTheAxisAlignedPath) {
@@ -83,8 +83,8 @@ TEST(Canvas2D, RotatedBilinearMatchesTheAxisAlignedPath) {
     auto transposed = MakeTexture(6, 9, [&](int x, int y) { return colour(y, x); });
     RenderTarget general(80, 80), axis(80, 80);
     Canvas2D g(general), a(axis);
-    g.DrawTexture(*tex, {0, 0, 9, 6}, Affine2D::Translate(60, 5) * Affine2D::Rotate(90) * Affine2D::Scale(3, 3));
-    a.DrawTexture(*transposed, {0, 0, 6, 9}, Affine2D::Translate(60, 5) * Affine2D::Scale(-3, 3));
+    g.DrawTexture(*tex, {0, 0, 9, 6}, PixelTransform::Translate(60, 5) * PixelTransform::Rotate(90) * PixelTransform::Scale(3, 3));
+    a.DrawTexture(*transposed, {0, 0, 6, 9}, PixelTransform::Translate(60, 5) * PixelTransform::Scale(-3, 3));
     EXPECT_EQ(g.Stats().transformedDraws, 1u);
     EXPECT_EQ(a.Stats().scaledDraws, 1u);
     int compared = 0;
@@ -102,7 +102,7 @@ TEST(Canvas2D, QuarterTurnIsClockwiseOnScreen) {
     Canvas2D c(t);
     // Left half red, right half green; turned 90 degrees the red half ends on top.
     auto tex = MakeTexture(4, 2, [](int x, int) { return x < 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255}; });
-    c.DrawTexture(*tex, {0, 0, 4, 2}, Affine2D::Translate(10, 5) * Affine2D::Rotate(90), Rgba::White(), Sampling::Nearest);
+    c.DrawTexture(*tex, {0, 0, 4, 2}, PixelTransform::Translate(10, 5) * PixelTransform::Rotate(90), Rgba::White(), Sampling::Nearest);
     EXPECT_EQ(t.ReadPixel(9, 5), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(t.ReadPixel(8, 8), (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(t.ReadPixel(10, 6).a, 0);
@@ -114,7 +114,7 @@ TEST(Canvas2D, BilinearUpscaleBlendsNeighbours) {
     RenderTarget t(8, 1);
     Canvas2D c(t);
     auto tex = MakeTexture(2, 1, [](int x, int) { return x == 0 ? Rgba::Black() : Rgba::White(); });
-    c.DrawTexture(*tex, {0, 0, 2, 1}, Affine2D::Scale(4, 1));
+    c.DrawTexture(*tex, {0, 0, 2, 1}, PixelTransform::Scale(4, 1));
     int last = -1;
     for (int x = 0; x < 8; ++x) {
         const Rgba p = t.ReadPixel(x, 0);
@@ -142,7 +142,7 @@ TEST_P(Blending, SourceOverWithTint) {
         t.Clear(b.background);
         Canvas2D c(t);
         auto tex = MakeTexture(4, 4, [&](int, int) { return b.source; });
-        c.DrawTexture(*tex, {0, 0, 4, 4}, Affine2D::Scale(scale, scale), b.tint);
+        c.DrawTexture(*tex, {0, 0, 4, 4}, PixelTransform::Scale(scale, scale), b.tint);
         EXPECT_TRUE(test::Near(t.ReadPixel(1, 1), b.expected, 1))
             << b.name << " scale " << scale << " got " << test::Describe(t.ReadPixel(1, 1));
     }
@@ -185,10 +185,10 @@ TEST(Canvas2D, ClipRectsNestAndLimitEveryKindOfDraw) {
     c.PushClip({20, 0, 30, 50});
     EXPECT_EQ(c.Clip(), (PixelRect{20, 10, 10, 20}));
     auto tex = MakeTexture(10, 10, [](int, int) { return Rgba::White(); });
-    c.DrawTexture(*tex, {0, 0, 10, 10}, Affine2D::Translate(25, 25) * Affine2D::Rotate(45) * Affine2D::Scale(5, 5) *
-                                             Affine2D::Translate(-5, -5));
-    c.DrawTexture(*tex, {0, 0, 10, 10}, Affine2D::Scale(5, 5));
-    c.DrawTexture(*tex, {0, 0, 10, 10}, Affine2D::Translate(15, 15));
+    c.DrawTexture(*tex, {0, 0, 10, 10}, PixelTransform::Translate(25, 25) * PixelTransform::Rotate(45) * PixelTransform::Scale(5, 5) *
+                                             PixelTransform::Translate(-5, -5));
+    c.DrawTexture(*tex, {0, 0, 10, 10}, PixelTransform::Scale(5, 5));
+    c.DrawTexture(*tex, {0, 0, 10, 10}, PixelTransform::Translate(15, 15));
     TextStyle style;
     style.size = 40;
     c.DrawText("WWW", Vec2f{0, 0}, style, Rgba::White());

@@ -158,7 +158,7 @@ TEST(ShapeSprite, LabelsDrawLatinAndHangulInk) {
                           100, 50);
         ASSERT_TRUE(s) << text;
         RenderTarget t(100, 50);
-        Canvas2D(t).DrawTexture(*s->GetTexture(), s->Rect(), Affine2D::Identity());
+        Canvas2D(t).DrawTexture(*s->GetTexture(), s->Rect(), PixelTransform::Identity());
         EXPECT_GT(test::CountInk(t, {20, 5, 60, 40}, 128), 30) << text;
         EXPECT_EQ(test::CountInk(t, {0, 0, 100, 3}, 1), 0) << text;  // centred, not at the top
         // Solid ink takes the label colour.
@@ -193,7 +193,7 @@ TEST(ShapeSprite, SampleArtRendersDeterministicallyAndIsWrittenForViewing) {
             y += rowHeight + 20;
             rowHeight = 0;
         }
-        canvas.DrawTexture(ta, a->Rect(), Affine2D::Translate(x, y));
+        canvas.DrawTexture(ta, a->Rect(), PixelTransform::Translate(x, y));
         x += static_cast<float>(ta.Width()) + 20;
         rowHeight = std::max(rowHeight, static_cast<float>(ta.Height()));
     }
