@@ -8,6 +8,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "platform/addressables/AddressablesSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/native/NativeUI.h"
@@ -53,6 +54,7 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     m_world->AddSystem<InputSystem>();
     m_world->AddSystem<PhysicsSystem>();
     m_world->AddSystem<WebRequestSystem>();
+    m_world->AddSystem<AddressablesSystem>();
     m_world->AddSystem<NativeUISystem>();
     m_world->AddSystem<AudioSystem>(m_options.headless ? AudioBackend::Silent : AudioBackend::Sdl);
 }

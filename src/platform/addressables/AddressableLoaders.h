@@ -1,0 +1,88 @@
+#pragma once
+// How an asset type is built from the bytes of a bundle entry. Bundles hold
+// data only (templates, clips, sprites, sound tables, video descriptors); an
+// asset type joins by registering a loader, the way it registers one with
+// Resources for the built-in files:
+//
+//   AddressableLoaders::Register<AudioClip>({".wav", ".ogg", ".clip.json"},
+//       [](std::string_view bytes, const AddressableEntry& entry) { return AudioClip::FromBytes(...); });
+//
+// The template loader is registered from the start.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+/// A bundle entry that cannot be read or turned into the asked type; the message starts with "[Addressables]".
+class AddressablesError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class BundleArchive;
+
+/// What a loader knows about the entry it builds, and its way to the rest of the bundle.
+class AddressableEntry {
+public:
+    AddressableEntry(const BundleArchive& archive, std::string address, std::string path);
+
+    /// The key or address the asset was asked for.
+    const std::string& address() const { return m_address; }
+    /// The entry's path inside its bundle ("sprites/foam.png").
+    const std::string& path() const { return m_path; }
+    /// The bundle's name in the catalogue.
+    const std::string& bundle() const;
+    /// The asset's own name: the entry's file name without extension ("foam").
+    std::string name() const;
+    /// Names the entry in error lines ("bundles/miro_stage_0.zip:sprites/foam.png").
+    std::string displayName() const;
+
+    /// Bytes of another entry of the same bundle, by its path inside the bundle. Throws
+    /// AddressablesError for a path with ".." or a leading "/", and for an entry that is missing.
+    std::string ReadEntry(std::string_view path) const;
+
+    /// Another asset by address, from bundles already in the cache (a sound table's clips);
+    /// null when it is not there or does not load.
+    template <class T>
+    std::shared_ptr<const T> Load(const std::string& address) const {
+        return std::static_pointer_cast<const T>(LoadOther(std::type_index(typeid(T)), address));
+    }
+
+private:
+    std::shared_ptr<const void> LoadOther(std::type_index type, const std::string& address) const;
+    const BundleArchive& m_archive;
+    std::string m_address;
+    std::string m_path;
+};
+
+class AddressableLoaders {
+public:
+    using AnyAsset = std::shared_ptr<const void>;
+    using Loader = std::function<AnyAsset(std::string_view bytes, const AddressableEntry& entry)>;
+
+    /// Teaches the addressables how to build T from entries with these extensions (matched at the
+    /// end of the entry path, longest first). A later registration of T replaces the earlier one.
+    template <class T>
+    static void Register(std::vector<std::string> extensions,
+                         std::function<std::shared_ptr<const T>(std::string_view bytes, const AddressableEntry& entry)> fn) {
+        Add(std::type_index(typeid(T)), std::move(extensions),
+            [fn = std::move(fn)](std::string_view bytes, const AddressableEntry& entry) -> AnyAsset {
+                return fn(bytes, entry);
+            });
+    }
+
+    /// The loader of `type` when it accepts the entry at `path`, else null.
+    static const Loader* Find(std::type_index type, std::string_view path);
+    /// True when some loader for `type` exists.
+    static bool Has(std::type_index type);
+
+private:
+    static void Add(std::type_index type, std::vector<std::string> extensions, Loader fn);
+};
+
+}  // namespace engine

@@ -1,0 +1,656 @@
+#include "platform/addressables/Addressables.h"
+
+#include <curl/curl.h>
+#include <cxxabi.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/Application.h"
+#include "platform/Debug.h"
+#include "platform/MainThread.h"
+#include "platform/addressables/AddressableLoaders.h"
+#include "platform/addressables/AddressablesSystem.h"
+#include "platform/addressables/BundleArchive.h"
+#include "tools/content/Catalog.h"
+#include "tools/content/Sha256.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using makeover::content::BundleInfo;
+using makeover::content::Catalog;
+
+std::string_view ToString(AsyncOperationStatus status) {
+    switch (status) {
+        case AsyncOperationStatus::Succeeded: return "Succeeded";
+        case AsyncOperationStatus::Failed: return "Failed";
+        case AsyncOperationStatus::None: break;
+    }
+    return "None";
+}
+
+namespace {
+
+constexpr std::uint64_t kMaxHashBytes = 1024;
+constexpr std::uint64_t kMaxCatalogBytes = 64ull * 1024 * 1024;
+constexpr const char* kCatalogFile = "catalog.json";
+constexpr const char* kHashFile = "catalog.hash";
+
+using Done = std::function<void(bool ok, const std::string& error)>;
+
+// What a verified cached file looked like, so that the next use needs a stat only.
+struct VerifiedFile {
+    std::string sha256;
+    std::uint64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    std::uint64_t inode = 0;
+};
+
+struct AssetKey {
+    std::type_index type;
+    std::string sha256;  // the bundle's content, so a new catalogue never hands out an old asset
+    std::string entry;
+    bool operator<(const AssetKey& o) const {
+        if (type != o.type) return type < o.type;
+        if (sha256 != o.sha256) return sha256 < o.sha256;
+        return entry < o.entry;
+    }
+};
+
+struct State {
+    std::string pattern;
+    std::map<std::string, std::function<std::string()>> variables;
+    std::string cacheOverride;
+
+    std::string remoteBase;
+    std::string cacheDir;
+    std::shared_ptr<const Catalog> catalog;
+    std::string catalogHash;
+    std::shared_ptr<detail::OperationState<void>> initOp;
+    std::vector<Done> catalogFetchWaiters;  // non-empty while a catalogue download runs
+
+    std::map<std::string, VerifiedFile> verified;  // by bundle name
+    std::map<AssetKey, std::weak_ptr<const void>> assets;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+std::string TypeName(std::type_index type) {
+    int status = 0;
+    char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && raw ? raw : type.name();
+    std::free(raw);
+    return name;
+}
+
+void Later(std::function<void()> fn) { MainThread::Post(std::move(fn)); }
+
+std::string CatalogId() { return S().remoteBase + "/" + kCatalogFile; }
+
+fs::path CachedBundlePath(const std::string& bundle) { return fs::path(S().cacheDir) / (bundle + ".zip"); }
+
+std::string ResolvePattern(const std::string& pattern) {
+    std::string out;
+    size_t i = 0;
+    while (i < pattern.size()) {
+        size_t open = pattern.find('{', i);
+        if (open == std::string::npos) {
+            out += pattern.substr(i);
+            break;
+        }
+        size_t close = pattern.find('}', open);
+        if (close == std::string::npos) throw AddressablesError("[Addressables] unclosed \"{\" in the remote load path");
+        out += pattern.substr(i, open - i);
+        const std::string name = pattern.substr(open + 1, close - open - 1);
+        auto it = S().variables.find(name);
+        if (it == S().variables.end())
+            throw AddressablesError("[Addressables] the remote load path names an unknown value {" + name + "}");
+        out += it->second();
+        i = close + 1;
+    }
+    while (!out.empty() && out.back() == '/') out.pop_back();
+    return out;
+}
+
+// "bundles/a b.zip" -> "bundles/a%20b.zip": every segment escaped, the separators kept.
+std::string RemoteUrl(const std::string& relative) {
+    std::string url = S().remoteBase;
+    size_t i = 0;
+    while (i <= relative.size()) {
+        size_t j = relative.find('/', i);
+        if (j == std::string::npos) j = relative.size();
+        const std::string seg = relative.substr(i, j - i);
+        char* esc = curl_easy_escape(nullptr, seg.c_str(), static_cast<int>(seg.size()));
+        url += "/";
+        url += esc ? esc : seg.c_str();
+        curl_free(esc);
+        i = j + 1;
+    }
+    return url;
+}
+
+std::string TrimAscii(std::string s) {
+    auto ws = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    while (!s.empty() && ws(s.back())) s.pop_back();
+    size_t b = 0;
+    while (b < s.size() && ws(s[b])) ++b;
+    return s.substr(b);
+}
+
+bool ReadWholeFile(const fs::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+// Written under a temporary name, flushed, then renamed: a reader finds the old file or the new one.
+bool WriteFileAtomically(const fs::path& file, const std::string& bytes) {
+    fs::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, file, ec);
+    if (ec) fs::remove(tmp, ec);
+    return !ec;
+}
+
+bool StatFile(const fs::path& file, VerifiedFile& out) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.inode = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
+void ForgetBundle(const std::string& bundle) {
+    S().verified.erase(bundle);
+    std::error_code ec;
+    fs::remove(CachedBundlePath(bundle), ec);
+}
+
+// True when the cached copy of `bundle` exists and matches the catalogue; a copy that does not is
+// deleted so that the next download starts clean. The hash is computed once per file as it stands.
+bool IsCached(const BundleInfo& bundle) {
+    const fs::path file = CachedBundlePath(bundle.name);
+    VerifiedFile now;
+    if (!StatFile(file, now)) {
+        S().verified.erase(bundle.name);
+        return false;
+    }
+    if (auto it = S().verified.find(bundle.name); it != S().verified.end()) {
+        const VerifiedFile& v = it->second;
+        if (v.sha256 == bundle.sha256 && v.size == now.size && v.mtimeNs == now.mtimeNs && v.inode == now.inode)
+            return true;
+        S().verified.erase(it);
+    }
+    bool good = now.size == bundle.size;
+    if (good) {
+        try {
+            good = makeover::content::Sha256OfFile(file) == bundle.sha256;
+        } catch (const std::exception&) {
+            good = false;
+        }
+    }
+    if (!good) {
+        ForgetBundle(bundle.name);
+        return false;
+    }
+    now.sha256 = bundle.sha256;
+    S().verified[bundle.name] = now;
+    return true;
+}
+
+// ---- catalogue ---------------------------------------------------------------
+
+bool AdoptCatalog(const std::string& json, const std::string& hash, std::string& error) {
+    if (!makeover::content::IsSha256Hex(hash)) {
+        error = "[Addressables] catalog.hash is not a SHA-256 digest";
+        return false;
+    }
+    if (makeover::content::Sha256Hex(json) != hash) {
+        error = "[Addressables] catalog.json does not match catalog.hash";
+        return false;
+    }
+    try {
+        S().catalog = std::make_shared<const Catalog>(makeover::content::ParseCatalog(json));
+    } catch (const std::exception& e) {
+        error = std::string("[Addressables] catalog.json does not parse: ") + e.what();
+        return false;
+    }
+    S().catalogHash = hash;
+    return true;
+}
+
+bool LoadCachedCatalog() {
+    const fs::path dir = S().cacheDir;
+    std::string json, hash;
+    if (!ReadWholeFile(dir / kCatalogFile, json) || !ReadWholeFile(dir / kHashFile, hash)) return false;
+    std::string error;
+    if (AdoptCatalog(json, TrimAscii(hash), error)) return true;
+    // A damaged copy would fail again at every start; the remote one replaces it.
+    Debug::LogWarning(error + " (cached copy dropped)");
+    std::error_code ec;
+    fs::remove(dir / kCatalogFile, ec);
+    fs::remove(dir / kHashFile, ec);
+    return false;
+}
+
+void FinishCatalogFetch(bool ok, const std::string& error) {
+    auto waiters = std::move(S().catalogFetchWaiters);
+    S().catalogFetchWaiters.clear();
+    for (auto& w : waiters) w(ok, error);
+}
+
+// catalog.hash first, then the catalogue it names; both must agree before anything is replaced.
+void FetchRemoteCatalog(Done done) {
+    S().catalogFetchWaiters.push_back(std::move(done));
+    if (S().catalogFetchWaiters.size() > 1) return;  // joins the running download
+    auto& sys = AddressablesSystem::Current();
+    sys.Start({RemoteUrl(kHashFile), {}, kMaxHashBytes}, [](TransferResult hashResult) {
+        if (!hashResult.ok) return FinishCatalogFetch(false, "[Addressables] " + hashResult.error);
+        std::string hash = TrimAscii(hashResult.body);
+        if (!makeover::content::IsSha256Hex(hash))
+            return FinishCatalogFetch(false, "[Addressables] catalog.hash is not a SHA-256 digest");
+        AddressablesSystem::Current().Start(
+            {RemoteUrl(kCatalogFile), {}, kMaxCatalogBytes}, [hash](TransferResult jsonResult) {
+                if (!jsonResult.ok) return FinishCatalogFetch(false, "[Addressables] " + jsonResult.error);
+                std::string error;
+                if (!AdoptCatalog(jsonResult.body, hash, error)) return FinishCatalogFetch(false, error);
+                const fs::path dir = S().cacheDir;
+                // The catalogue before its hash: a crash between the two leaves a pair that does not
+                // match, which the next start drops.
+                if (!WriteFileAtomically(dir / kCatalogFile, jsonResult.body) ||
+                    !WriteFileAtomically(dir / kHashFile, hash))
+                    Debug::LogWarning("[Addressables] the catalogue could not be kept in " + dir.string());
+                FinishCatalogFetch(true, {});
+            });
+    });
+}
+
+void RemoveStalePartials(const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 5 && (name.ends_with(".part") || name.ends_with(".tmp"))) fs::remove(e.path(), ec);
+    }
+}
+
+// Runs `fn(ok, error)` in a later continuation phase once a catalogue is loaded (initialising, or
+// trying again after a failed initialisation, as needed).
+void WhenInitialized(Done fn) {
+    auto& s = S();
+    if (!s.initOp || (s.initOp->IsDone() && s.initOp->status == AsyncOperationStatus::Failed))
+        Addressables::InitializeAsync();
+    auto op = s.initOp;
+    auto call = [op, fn = std::move(fn)] { fn(op->status == AsyncOperationStatus::Succeeded, op->error); };
+    if (op->IsDone())
+        Later(call);
+    else
+        op->OnCompleted(call);
+}
+
+// ---- bundles -------------------------------------------------------------------
+
+void FetchBundle(const BundleInfo& bundle, Done done) {
+    auto& sys = AddressablesSystem::Current();
+    for (auto& f : sys.bundleFetches())
+        if (f->bundle == bundle.name && f->sha256 == bundle.sha256 && !f->finished) {
+            f->waiters.push_back(std::move(done));
+            return;
+        }
+    auto fetch = std::make_shared<AddressablesSystem::BundleFetch>();
+    fetch->bundle = bundle.name;
+    fetch->sha256 = bundle.sha256;
+    fetch->size = bundle.size;
+    fetch->waiters.push_back(std::move(done));
+    sys.bundleFetches().push_back(fetch);
+
+    static std::uint64_t partCounter = 0;
+    fs::path part = CachedBundlePath(bundle.name);
+    part += "." + std::to_string(++partCounter) + ".part";
+    const fs::path final = CachedBundlePath(bundle.name);
+    const std::string name = bundle.name;
+    fetch->transferId = sys.Start({RemoteUrl(bundle.file), part, bundle.size}, [fetch, part, final, name](TransferResult r) {
+        fetch->finished = true;
+        std::string error;
+        std::error_code ec;
+        if (!r.ok) {
+            error = "[Addressables] bundle " + name + ": " + r.error;
+        } else if (r.bytes != fetch->size) {
+            error = "[Addressables] bundle " + name + ": " + std::to_string(r.bytes) + " bytes instead of " +
+                    std::to_string(fetch->size);
+        } else if (r.sha256 != fetch->sha256) {
+            error = "[Addressables] bundle " + name + ": SHA-256 does not match the catalogue";
+        } else {
+            fs::rename(part, final, ec);
+            if (ec) error = "[Addressables] bundle " + name + ": cannot be kept: " + ec.message();
+        }
+        if (error.empty()) {
+            VerifiedFile v;
+            if (StatFile(final, v)) {
+                v.sha256 = fetch->sha256;
+                S().verified[name] = v;
+            }
+        } else {
+            fs::remove(part, ec);
+        }
+        if (World::CurrentOrNull()) {
+            auto& list = AddressablesSystem::Current().bundleFetches();
+            list.erase(std::remove(list.begin(), list.end(), fetch), list.end());
+        }
+        auto waiters = std::move(fetch->waiters);
+        for (auto& w : waiters) w(error.empty(), error);
+    });
+}
+
+struct DownloadBatch {
+    std::vector<std::shared_ptr<AddressablesSystem::BundleFetch>> fetches;
+    std::uint64_t total = 0;
+    std::uint64_t finishedBytes = 0;
+    int remaining = 0;
+    std::string error;
+};
+
+std::shared_ptr<AddressablesSystem::BundleFetch> FindFetch(const BundleInfo& b) {
+    for (auto& f : AddressablesSystem::Current().bundleFetches())
+        if (f->bundle == b.name && f->sha256 == b.sha256 && !f->finished) return f;
+    return nullptr;
+}
+
+// Fetches `bundles` (those not cached); `done` runs once all have ended. `progress` follows the bytes.
+void FetchAll(const std::vector<BundleInfo>& bundles, Done done, std::function<float()>* progress) {
+    auto batch = std::make_shared<DownloadBatch>();
+    for (const auto& b : bundles) batch->total += b.size;
+    batch->remaining = static_cast<int>(bundles.size());
+    if (bundles.empty()) {
+        Later([done] { done(true, {}); });
+        return;
+    }
+    for (const auto& b : bundles) {
+        const std::uint64_t size = b.size;
+        FetchBundle(b, [batch, size, done](bool ok, const std::string& error) {
+            batch->finishedBytes += size;
+            if (!ok && batch->error.empty()) batch->error = error;
+            if (--batch->remaining == 0) done(batch->error.empty(), batch->error);
+        });
+        if (auto f = FindFetch(b)) batch->fetches.push_back(f);
+    }
+    if (progress) {
+        *progress = [weak = std::weak_ptr<DownloadBatch>(batch)]() -> float {
+            auto batch = weak.lock();
+            if (!batch || batch->total == 0 || !World::CurrentOrNull()) return 0.f;
+            std::uint64_t got = batch->finishedBytes;
+            auto& sys = AddressablesSystem::Current();
+            for (auto& f : batch->fetches)
+                if (!f->finished) got += sys.Received(f->transferId);
+            return std::min(1.f, static_cast<float>(static_cast<double>(got) / static_cast<double>(batch->total)));
+        };
+    }
+}
+
+std::vector<BundleInfo> MissingBundles(const Catalog& catalog, const std::string& key) {
+    std::vector<BundleInfo> out;
+    for (const BundleInfo* b : catalog.BundlesFor(key))
+        if (!IsCached(*b)) out.push_back(*b);
+    return out;
+}
+
+std::string NoContent(const std::string& key) { return "[Addressables] no content for key \"" + key + "\""; }
+
+// ---- assets --------------------------------------------------------------------
+
+std::shared_ptr<const void> Build(std::type_index type, const BundleInfo& bundle, const std::string& entryPath,
+                                  std::uint64_t entrySize, const std::string& address) {
+    AssetKey key{type, bundle.sha256, entryPath};
+    if (auto it = S().assets.find(key); it != S().assets.end()) {
+        if (auto alive = it->second.lock()) return alive;
+        S().assets.erase(it);
+    }
+    const AddressableLoaders::Loader* loader = AddressableLoaders::Find(type, entryPath);
+    if (!loader)
+        throw AddressablesError("[Addressables] " + bundle.name + ":" + entryPath + " cannot be loaded as " +
+                                TypeName(type));
+    BundleArchive archive(CachedBundlePath(bundle.name), bundle.name);
+    AddressableEntry entry(archive, address, entryPath);
+    const std::string bytes = archive.Read(entryPath, entrySize);
+    auto asset = (*loader)(bytes, entry);
+    if (!asset)
+        throw AddressablesError("[Addressables] " + entry.displayName() + " did not load as " + TypeName(type));
+    S().assets[key] = asset;
+    return asset;
+}
+
+}  // namespace
+
+// ---- settings ------------------------------------------------------------------
+
+void Addressables::SetRemoteLoadPath(std::string pattern) { S().pattern = std::move(pattern); }
+
+void Addressables::RegisterPathVariable(std::string name, std::function<std::string()> value) {
+    S().variables[std::move(name)] = std::move(value);
+}
+
+void Addressables::SetCacheFolder(std::string dir) { S().cacheOverride = std::move(dir); }
+
+const std::string& Addressables::RemoteBase() { return S().remoteBase; }
+const std::string& Addressables::CacheFolder() { return S().cacheDir; }
+bool Addressables::IsInitialized() { return static_cast<bool>(S().catalog); }
+std::string Addressables::CatalogVersion() { return S().catalog ? S().catalog->version : std::string(); }
+
+void Addressables::Reset() {
+    State& s = S();
+    s.pattern.clear();
+    s.variables.clear();
+    s.cacheOverride.clear();
+    s.remoteBase.clear();
+    s.cacheDir.clear();
+    s.catalog.reset();
+    s.catalogHash.clear();
+    s.initOp.reset();
+    s.catalogFetchWaiters.clear();
+    s.verified.clear();
+    s.assets.clear();
+}
+
+// ---- catalogue -----------------------------------------------------------------
+
+AsyncOperationHandle<void> Addressables::InitializeAsync() {
+    auto& s = S();
+    if (s.initOp && !(s.initOp->IsDone() && s.initOp->status == AsyncOperationStatus::Failed))
+        return AsyncOperationHandle<void>(s.initOp);
+    auto op = std::make_shared<detail::OperationState<void>>();
+    s.initOp = op;
+    try {
+        s.remoteBase = ResolvePattern(s.pattern);
+        if (s.remoteBase.empty()) throw AddressablesError("[Addressables] no remote load path is set");
+        s.cacheDir = s.cacheOverride.empty() ? (fs::path(Application::persistentDataPath()) / "bundles").string()
+                                             : s.cacheOverride;
+        std::error_code ec;
+        fs::create_directories(s.cacheDir, ec);
+        if (ec) throw AddressablesError("[Addressables] cannot make the cache folder " + s.cacheDir + ": " + ec.message());
+        if (!s.catalog) RemoveStalePartials(s.cacheDir);
+    } catch (const std::exception& e) {
+        Later([op, message = std::string(e.what())] { op->Fail(message); });
+        return AsyncOperationHandle<void>(op);
+    }
+    if (s.catalog || LoadCachedCatalog()) {
+        Later([op] { op->Succeed(); });
+    } else {
+        FetchRemoteCatalog([op](bool ok, const std::string& error) {
+            if (ok)
+                op->Succeed();
+            else
+                op->Fail(error);
+        });
+    }
+    return AsyncOperationHandle<void>(op);
+}
+
+AsyncOperationHandle<std::vector<std::string>> Addressables::CheckForCatalogUpdates() {
+    auto op = std::make_shared<detail::OperationState<std::vector<std::string>>>();
+    WhenInitialized([op](bool ok, const std::string& error) {
+        if (!ok) return op->Fail(error);
+        AddressablesSystem::Current().Start({RemoteUrl(kHashFile), {}, kMaxHashBytes}, [op](TransferResult r) {
+            if (!r.ok) return op->Fail("[Addressables] " + r.error);
+            const std::string hash = TrimAscii(r.body);
+            if (!makeover::content::IsSha256Hex(hash))
+                return op->Fail("[Addressables] catalog.hash is not a SHA-256 digest");
+            std::vector<std::string> ids;
+            if (hash != S().catalogHash) ids.push_back(CatalogId());
+            op->Succeed(std::move(ids));
+        });
+    });
+    return AsyncOperationHandle<std::vector<std::string>>(op);
+}
+
+AsyncOperationHandle<std::vector<std::string>> Addressables::UpdateCatalogs(std::vector<std::string> catalogIds) {
+    auto op = std::make_shared<detail::OperationState<std::vector<std::string>>>();
+    WhenInitialized([op, ids = std::move(catalogIds)](bool ok, const std::string& error) {
+        if (!ok) return op->Fail(error);
+        if (!ids.empty() && std::find(ids.begin(), ids.end(), CatalogId()) == ids.end())
+            return op->Succeed({});
+        FetchRemoteCatalog([op](bool fetched, const std::string& why) {
+            if (fetched)
+                op->Succeed({CatalogId()});
+            else
+                op->Fail(why);
+        });
+    });
+    return AsyncOperationHandle<std::vector<std::string>>(op);
+}
+
+// ---- bundles -------------------------------------------------------------------
+
+AsyncOperationHandle<bool> Addressables::ClearDependencyCacheAsync(const std::string& key) {
+    auto op = std::make_shared<detail::OperationState<bool>>();
+    WhenInitialized([op, key](bool ok, const std::string& error) {
+        if (!ok) return op->Fail(error);
+        const auto bundles = S().catalog->BundlesFor(key);
+        for (const BundleInfo* b : bundles) ForgetBundle(b->name);
+        op->Succeed(!bundles.empty());
+    });
+    return AsyncOperationHandle<bool>(op);
+}
+
+AsyncOperationHandle<std::vector<ResourceLocation>> Addressables::LoadResourceLocationsAsync(const std::string& key) {
+    auto op = std::make_shared<detail::OperationState<std::vector<ResourceLocation>>>();
+    WhenInitialized([op, key](bool ok, const std::string& error) {
+        if (!ok) return op->Fail(error);
+        const Catalog& c = *S().catalog;
+        std::vector<ResourceLocation> out;
+        auto add = [&out](const BundleInfo& b, const makeover::content::AssetEntry& a) {
+            out.push_back({a.addresses.empty() ? a.path : a.addresses.front(), b.name, a.path, RemoteUrl(b.file)});
+        };
+        if (c.FindKey(key) || !c.KeysWithLabel(key).empty()) {
+            for (const BundleInfo* b : c.BundlesFor(key))
+                for (const auto& a : b->assets) add(*b, a);
+        } else if (auto loc = c.FindAsset(key)) {
+            add(*loc->bundle, *loc->asset);
+        }
+        op->Succeed(std::move(out));
+    });
+    return AsyncOperationHandle<std::vector<ResourceLocation>>(op);
+}
+
+AsyncOperationHandle<std::int64_t> Addressables::GetDownloadSizeAsync(const std::string& key) {
+    auto op = std::make_shared<detail::OperationState<std::int64_t>>();
+    WhenInitialized([op, key](bool ok, const std::string& error) {
+        if (!ok) return op->Fail(error);
+        const Catalog& c = *S().catalog;
+        if (c.BundlesFor(key).empty()) return op->Fail(NoContent(key));
+        std::int64_t size = 0;
+        for (const BundleInfo& b : MissingBundles(c, key)) size += static_cast<std::int64_t>(b.size);
+        op->Succeed(size);
+    });
+    return AsyncOperationHandle<std::int64_t>(op);
+}
+
+AsyncOperationHandle<void> Addressables::DownloadDependenciesAsync(const std::string& key) {
+    auto op = std::make_shared<detail::OperationState<void>>();
+    WhenInitialized([op, key](bool ok, const std::string& error) {
+        if (!ok) return op->Fail(error);
+        const Catalog& c = *S().catalog;
+        if (c.BundlesFor(key).empty()) return op->Fail(NoContent(key));
+        FetchAll(
+            MissingBundles(c, key),
+            [op](bool fetched, const std::string& why) {
+                if (fetched)
+                    op->Succeed();
+                else
+                    op->Fail(why);
+            },
+            &op->progress);
+    });
+    return AsyncOperationHandle<void>(op);
+}
+
+// ---- assets --------------------------------------------------------------------
+
+void Addressables::LoadAny(std::type_index type, const std::string& address, LoadCallback done,
+                           std::function<float()>* progress) {
+    WhenInitialized([type, address, done = std::move(done), progress](bool ok, const std::string& error) {
+        if (!ok) return done(nullptr, error);
+        auto catalog = S().catalog;
+        auto loc = catalog->FindAsset(address);
+        if (!loc) return done(nullptr, "[Addressables] no asset for key \"" + address + "\"");
+        const BundleInfo bundle = *loc->bundle;
+        const std::string entry = loc->asset->path;
+        const std::uint64_t entrySize = loc->asset->size;
+        if (!AddressableLoaders::Find(type, entry))
+            return done(nullptr, "[Addressables] " + bundle.name + ":" + entry + " cannot be loaded as " + TypeName(type));
+        auto build = [type, bundle, entry, entrySize, address, done] {
+            try {
+                done(Build(type, bundle, entry, entrySize, address), {});
+            } catch (const std::exception& e) {
+                done(nullptr, e.what());
+            }
+        };
+        if (IsCached(bundle)) return build();
+        FetchAll(
+            {bundle},
+            [bundle, build, done](bool fetched, const std::string& why) {
+                if (!fetched) return done(nullptr, why);
+                if (!IsCached(bundle)) return done(nullptr, "[Addressables] bundle " + bundle.name + " is not in the cache");
+                build();
+            },
+            progress);
+    });
+}
+
+std::shared_ptr<const void> Addressables::LoadCachedAny(std::type_index type, const std::string& address,
+                                                        bool logErrors) {
+    auto fail = [&](const std::string& message) -> std::shared_ptr<const void> {
+        if (logErrors) Debug::LogError(message);
+        return nullptr;
+    };
+    auto catalog = S().catalog;
+    if (!catalog) return fail("[Addressables] no catalogue is loaded (asked for \"" + address + "\")");
+    auto loc = catalog->FindAsset(address);
+    if (!loc) return fail("[Addressables] no asset for key \"" + address + "\"");
+    if (!IsCached(*loc->bundle)) return fail("[Addressables] bundle " + loc->bundle->name + " is not in the cache");
+    try {
+        return Build(type, *loc->bundle, loc->asset->path, loc->asset->size, address);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// A cached bundle opened for reading. Entries are read into memory only;
+// nothing from an archive is ever written out or run.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct zip;
+
+namespace engine {
+
+class BundleArchive {
+public:
+    /// Opens `file` read-only; throws AddressablesError when it is not a readable zip archive.
+    BundleArchive(std::filesystem::path file, std::string bundleName);
+    ~BundleArchive();
+    BundleArchive(const BundleArchive&) = delete;
+    BundleArchive& operator=(const BundleArchive&) = delete;
+
+    const std::string& bundleName() const { return m_bundle; }
+    const std::filesystem::path& file() const { return m_file; }
+
+    /// The bytes of the entry at `path` (normalised, relative). Throws AddressablesError for an
+    /// unsafe path, a missing entry, or one larger than `maxSize` bytes.
+    std::string Read(std::string_view path, std::uint64_t maxSize) const;
+
+    /// Entries larger than this are refused unless the catalogue names a size.
+    static constexpr std::uint64_t kDefaultEntryLimit = 256ull * 1024 * 1024;
+
+private:
+    std::filesystem::path m_file;
+    std::string m_bundle;
+    zip* m_zip = nullptr;
+};
+
+}  // namespace engine
