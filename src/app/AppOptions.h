@@ -14,6 +14,8 @@ struct AppOptions {
     std::string scene;
     std::optional<std::string> game;
     bool fullscreen = false;
+    /// Headless: the mixed sound of the run is written here as a WAV file at exit.
+    std::string audioOut;
 };
 
 /// Parses argv; returns an exit code when the program should stop at once

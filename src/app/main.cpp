@@ -13,7 +13,9 @@
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
+#include "platform/Resources.h"
 #include "platform/Time.h"
+#include "platform/audio/AudioEngine.h"
 
 namespace {
 
@@ -66,11 +68,15 @@ int main(int argc, char** argv) {
     eo.resourcesRoot = assets + "/Resources";
     eo.dataDir = opt.dataDir.empty() ? engine::Application::DefaultDataPath() : opt.dataDir;
     engine::Engine eng(eo);
+    engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
     app::RegisterGameComponents();
 
     Window window;
     if (!headless && !window.Open(opt.fullscreen)) headless = true;
     engine::Application::isHeadless = headless;
+
+    engine::AudioEngine* audio = engine::AudioEngine::Instance();
+    if (!opt.audioOut.empty() && audio) audio->StartRecording();
 
     std::string first = opt.scene;
     if (opt.game) {
@@ -112,5 +118,6 @@ int main(int argc, char** argv) {
         if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
     }
     eng.Shutdown();
+    if (!opt.audioOut.empty() && !(audio && audio->WriteWav(opt.audioOut))) return 1;
     return 0;
 }

@@ -54,6 +54,7 @@ void TestWorld::SetUp() {
     o.resourcesRoot = AssetDir() + "/Resources";
     o.dataDir = m_data->str();
     m_engine = std::make_unique<engine::Engine>(o);
+    engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
 }
 
 void TestWorld::TearDown() {

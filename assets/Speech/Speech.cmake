@@ -1,0 +1,59 @@
+# Spoken clips synthesized with espeak-ng at build time.
+#
+#   makeover_speech(TARGET name LINES file.json OUTPUT_DIR dir)
+#
+# LINES is a JSON file:
+#   {"voices": {"ko": {"voice": "ko+f3", "pitch": 62, "speed": 140, "amplitude": 140}, ...},
+#    "clips":  [{"path": "Common/Sounds/wub_title", "lines": {"ko": "...", "en": "..."}}, ...]}
+# Each line becomes OUTPUT_DIR/<folder>/res-<code>/<name>.wav, the language
+# variant layout of the built-in resources. The target is part of ALL and
+# rebuilds a clip when the lines file changes; changing the list of clips
+# re-runs the configuration.
+find_program(ESPEAK_NG_PROGRAM espeak-ng REQUIRED)
+
+function(makeover_speech)
+  cmake_parse_arguments(SP "" "TARGET;LINES;OUTPUT_DIR" "" ${ARGN})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SP_LINES})
+  file(READ ${SP_LINES} doc)
+  set(text_dir ${CMAKE_CURRENT_BINARY_DIR}/${SP_TARGET}-text)
+  set(outputs "")
+  string(JSON clip_count LENGTH "${doc}" clips)
+  math(EXPR last_clip "${clip_count} - 1")
+  foreach(i RANGE ${last_clip})
+    string(JSON path GET "${doc}" clips ${i} path)
+    if(path MATCHES "\\.\\." OR path MATCHES "^/")
+      message(FATAL_ERROR "${SP_LINES}: clip path '${path}' must stay inside the resources")
+    endif()
+    get_filename_component(folder ${path} DIRECTORY)
+    get_filename_component(name ${path} NAME)
+    string(JSON line_count LENGTH "${doc}" clips ${i} lines)
+    math(EXPR last_line "${line_count} - 1")
+    foreach(j RANGE ${last_line})
+      string(JSON code MEMBER "${doc}" clips ${i} lines ${j})
+      if(NOT code MATCHES "^[a-z][a-z](-[a-z0-9]+)?$")
+        message(FATAL_ERROR "${SP_LINES}: '${code}' is not a language code")
+      endif()
+      string(JSON line GET "${doc}" clips ${i} lines ${code})
+      string(JSON voice GET "${doc}" voices ${code} voice)
+      string(JSON pitch GET "${doc}" voices ${code} pitch)
+      string(JSON speed GET "${doc}" voices ${code} speed)
+      string(JSON amplitude GET "${doc}" voices ${code} amplitude)
+      # The text goes through a file so that no shell ever sees it.
+      set(text_file ${text_dir}/${folder}/res-${code}/${name}.txt)
+      file(WRITE ${text_file}.new "${line}\n")
+      file(COPY_FILE ${text_file}.new ${text_file} ONLY_IF_DIFFERENT)
+      file(REMOVE ${text_file}.new)
+      set(out ${SP_OUTPUT_DIR}/${folder}/res-${code}/${name}.wav)
+      add_custom_command(
+        OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${SP_OUTPUT_DIR}/${folder}/res-${code}
+        COMMAND ${ESPEAK_NG_PROGRAM} -v ${voice} -p ${pitch} -s ${speed} -a ${amplitude} -b 1
+                -f ${text_file} -w ${out}
+        DEPENDS ${SP_LINES} ${text_file}
+        COMMENT "Speaking ${folder}/res-${code}/${name}"
+        VERBATIM)
+      list(APPEND outputs ${out})
+    endforeach()
+  endforeach()
+  add_custom_target(${SP_TARGET} ALL DEPENDS ${outputs})
+endfunction()
