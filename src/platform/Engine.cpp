@@ -14,6 +14,7 @@
 #include "platform/native/NativeUI.h"
 #include "platform/network/WebRequest.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/ui/UISystem.h"
 
 namespace engine {
 
@@ -53,6 +54,8 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     // Input first: every later system and behaviour sees this frame's input.
     m_world->AddSystem<InputSystem>();
     m_world->AddSystem<PhysicsSystem>();
+    // UI after input, before any behaviour: Updates see which pointers are over the UI.
+    m_world->AddSystem<UISystem>();
     m_world->AddSystem<WebRequestSystem>();
     m_world->AddSystem<AddressablesSystem>();
     m_world->AddSystem<NativeUISystem>();

@@ -4,6 +4,7 @@
 #include "platform/StaticCoroutine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/ui/UIComponents.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void RegisterPlatformComponents() {
     r.Register<::StaticCoroutine>("StaticCoroutine");
     RegisterAudioComponents();
     RegisterPhysicsComponents();
+    RegisterUIComponents();
 }
 
 }  // namespace engine
