@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "content/OzResourceLoader.h"
+#include "media/SoundData.h"
 #include "media/SoundSetting.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
@@ -14,6 +15,7 @@ using engine::AudioClip;
 using engine::AudioSource;
 
 void OzSoundManager::Awake() {
+    RegisterSoundDataLoaders();
     // Exposed parameters are run-time state of the one shared mixer asset, as on the device.
     m_audioMixer = std::const_pointer_cast<engine::AudioMixer>(
         OzResourceLoader::Load<engine::AudioMixer>(SOUND_MIXER_PATH));

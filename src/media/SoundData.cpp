@@ -6,6 +6,7 @@
 #include "media/LocSoundData.h"
 #include "platform/Debug.h"
 #include "platform/Resources.h"
+#include "platform/addressables/AddressableLoaders.h"
 
 namespace Tamsel::Util {
 
@@ -108,6 +109,21 @@ std::shared_ptr<const T> ReadDataAsset(const std::string& file, const std::strin
         return nullptr;
     }
 }
+/// A table inside a bundle names its clips by address.
+template <class T>
+std::shared_ptr<const T> ReadBundledDataAsset(std::string_view bytes, const engine::AddressableEntry& entry) {
+    engine::Json data;
+    try {
+        data = engine::Json::parse(bytes);
+    } catch (const std::exception& e) {
+        throw engine::AddressablesError("[Addressables] " + entry.displayName() + ": does not parse: " + e.what());
+    }
+    if (!data.is_object())
+        throw engine::AddressablesError("[Addressables] " + entry.displayName() + ": not a JSON object");
+    return T::FromJson(data, entry.displayName(), [&entry](const std::string& address) {
+        return entry.Load<engine::AudioClip>(address);
+    });
+}
 }  // namespace
 
 void RegisterSoundDataLoaders() {
@@ -115,6 +131,8 @@ void RegisterSoundDataLoaders() {
     std::call_once(once, [] {
         engine::Resources::RegisterLoader<SoundData>({".sounddata.json"}, ReadDataAsset<SoundData>);
         engine::Resources::RegisterLoader<LocSoundData>({".locsound.json"}, ReadDataAsset<LocSoundData>);
+        engine::AddressableLoaders::Register<SoundData>({".sounddata.json"}, ReadBundledDataAsset<SoundData>);
+        engine::AddressableLoaders::Register<LocSoundData>({".locsound.json"}, ReadBundledDataAsset<LocSoundData>);
     });
 }
 

@@ -4,8 +4,9 @@
 // came from, so a music clip and an effect of the same name share one entry.
 //
 // Asset file (".sounddata.json"): {"m_lstBGM": [clip, ...], "m_lstSFX": [...],
-// "m_lstAudioClip": [...]}, each clip a resource path, or "./name" beside the
-// asset file.
+// "m_lstAudioClip": [...]}. Among the built-in resources each clip is a
+// resource path, or "./name" beside the asset file; inside a bundle it is the
+// clip's address.
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,8 +53,9 @@ ClipResolver ResourceClipResolver(const std::string& assetPath);
 std::vector<AudioClipRef> ReadClipList(const engine::Json& data, const char* key, const std::string& assetName,
                                        const ClipResolver& resolve);
 
-/// Teaches the built-in resources to load SoundData (".sounddata.json") and LocSoundData
-/// (".locsound.json") assets (idempotent).
+/// Teaches the built-in resources and the bundles to load SoundData (".sounddata.json") and
+/// LocSoundData (".locsound.json") assets (idempotent). The sound manager runs it when it is made;
+/// code that loads a table earlier runs it first.
 void RegisterSoundDataLoaders();
 
 }  // namespace Tamsel::Util

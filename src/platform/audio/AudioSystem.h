@@ -22,8 +22,8 @@ private:
     std::unique_ptr<AudioEngine> m_audio;
 };
 
-/// Registers AudioSource and the loaders of clips (".wav", ".ogg", ".clip.json" synth descriptors) and
-/// mixers (".mixer.json") with the built-in resources (idempotent).
+/// Registers AudioSource, the loaders of clips (".wav", ".ogg", ".clip.json" synth descriptors) and
+/// mixers (".mixer.json") with the built-in resources, and the clip loader of bundle entries (idempotent).
 void RegisterAudioComponents();
 
 }  // namespace engine

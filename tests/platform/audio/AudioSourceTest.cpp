@@ -2,12 +2,18 @@
 // voices follow the frames' time.
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "TestWorld.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/Template.h"
+#include "platform/addressables/AddressableLoaders.h"
+#include "platform/addressables/BundleArchive.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
 
@@ -181,6 +187,38 @@ TEST_F(AudioSources, WavAssetsLoadUnderTheirAssetName) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name(), "hello");
     EXPECT_EQ(clip->samples(), 4800);
+}
+
+TEST_F(AudioSources, BundleEntriesBecomeClipsNamedAfterTheAsset) {
+    testing_support::TempDir dir;
+    const auto file = (dir / "sounds.zip").string();
+    {
+        int err = 0;
+        zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(z, nullptr);
+        auto add = [&](const char* name, const std::string& body) {
+            auto* copy = static_cast<char*>(std::malloc(body.size()));
+            std::memcpy(copy, body.data(), body.size());
+            zip_file_add(z, name, zip_source_buffer(z, copy, body.size(), 1), ZIP_FL_OVERWRITE);
+        };
+        add("sounds/Bar.clip.json", R"({"kind": "pop", "length": 0.25})");
+        add("sounds/Broken.clip.json", R"({"kind": "pop"})");
+        add("sounds/Noise.wav", "RIFF0000WAVEnothing");
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    BundleArchive archive(file, "miro_stage_1");
+    auto load = [&](const std::string& path) {
+        const auto* loader = AddressableLoaders::Find(typeid(AudioClip), path);
+        if (!loader) throw std::runtime_error("no loader for " + path);
+        AddressableEntry entry(archive, "key", path);
+        return std::static_pointer_cast<const AudioClip>((*loader)(archive.Read(path, 1 << 20), entry));
+    };
+    auto bar = load("sounds/Bar.clip.json");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->name(), "Bar");
+    EXPECT_EQ(bar->samples(), 12000);
+    EXPECT_THROW(load("sounds/Broken.clip.json"), AddressablesError);
+    EXPECT_THROW(load("sounds/Noise.wav"), AddressablesError);
 }
 
 }  // namespace
