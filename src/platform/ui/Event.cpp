@@ -2,17 +2,21 @@
 
 namespace engine {
 
-std::map<std::string, std::vector<std::any>>& EventMethods::Table() {
+std::map<std::string, std::vector<EventMethods::Entry>>& EventMethods::Table() {
+    static std::map<std::string, std::vector<Entry>> table;
+    return table;
+}
+
+std::map<std::string, std::vector<std::any>>& EventMethods::ByType() {
     static std::map<std::string, std::vector<std::any>> table;
     return table;
 }
 
-bool EventMethods::AnyHas(const std::string& method) {
-    const std::string suffix = "." + method;
-    for (const auto& [key, forms] : Table())
-        if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return true;
-    return false;
+void EventMethods::RegisterEngineMethods() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Register<GameObject>("SetActive", &GameObject::SetActive);
 }
 
 namespace detail {

@@ -1,12 +1,15 @@
 #pragma once
 // Events that UI widgets raise (a click, a value change) and that templates can
-// wire to component methods. A template wires an event as a list of calls:
+// wire to methods. A template wires an event as a list of calls:
 //   "onClick": [ { "target": "Menu:MainScene", "method": "OnClickIcon" },
-//                { "target": "Stage:MakeoverFramework", "method": "OnPageButton", "argument": 1 } ]
-// "target" is a path inside the template ("" the root) with an optional ":Type";
-// the method must be registered with EventMethods under that component type's
-// registered name. A call without "argument" receives the event's own values
-// when the method takes them, or nothing when it takes none.
+//                { "target": "Stage:MakeoverFramework", "method": "OnPageButton", "argument": 1 },
+//                { "target": "Stage/fx", "method": "SetActive", "argument": true } ]
+// "target" is an object path inside the template ("" the root); with ":Type"
+// it names that component of the object, without it the object itself.
+// "method" names a method registered with EventMethods for the target's type
+// or a base of it. A call with "argument" passes that fixed value; one without
+// passes the event's own values when the method takes them, or nothing. A call
+// whose target is gone is skipped.
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -27,31 +30,77 @@
 
 namespace engine {
 
-/// Component methods that template wiring may call, by registered type name.
+/// Methods that template wiring may call, by name.
 class EventMethods {
 public:
-    /// Makes `Type.method` callable from template wiring. The method's
-    /// parameters decide which events and static arguments fit it.
+    struct Entry {
+        /// Whether the target is of the registered type.
+        std::function<bool(Object&)> accepts;
+        /// typeid of std::tuple<parameters...>.
+        std::type_index params = std::type_index(typeid(void));
+        /// std::function<void(Object&, parameters...)>.
+        std::any call;
+        /// For one plain parameter: binds a fixed JSON value (empty when it does not convert).
+        std::function<std::function<void(Object&)>(const Json&)> bindValue;
+    };
+
+    /// Makes `method` callable on objects of type T (and types derived from it).
     template <class T, class... A>
-    static void Register(const std::string& typeName, const std::string& method, void (T::*fn)(A...)) {
-        std::function<void(Component&, std::decay_t<A>...)> call = [fn](Component& c, std::decay_t<A>... args) {
-            auto* t = dynamic_cast<T*>(&c);
-            if (t) (t->*fn)(args...);
-        };
-        Table()[Key(typeName, method)].push_back(std::any(std::move(call)));
+    static void Register(const std::string& method, void (T::*fn)(A...)) {
+        Entry e;
+        e.accepts = [](Object& o) { return dynamic_cast<T*>(&o) != nullptr; };
+        e.params = std::type_index(typeid(std::tuple<std::decay_t<A>...>));
+        e.call = std::function<void(Object&, std::decay_t<A>...)>(
+            [fn](Object& o, std::decay_t<A>... args) { (dynamic_cast<T&>(o).*fn)(args...); });
+        if constexpr (sizeof...(A) == 1) {
+            using V = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
+            if constexpr (std::is_same_v<V, bool> || std::is_arithmetic_v<V> || std::is_same_v<V, std::string>) {
+                e.bindValue = [fn](const Json& j) -> std::function<void(Object&)> {
+                    if constexpr (std::is_same_v<V, bool>) {
+                        if (!j.is_boolean()) return {};
+                    } else if constexpr (std::is_arithmetic_v<V>) {
+                        if (!j.is_number()) return {};
+                    } else {
+                        if (!j.is_string()) return {};
+                    }
+                    V value = j.get<V>();
+                    return [fn, value](Object& o) { (dynamic_cast<T&>(o).*fn)(value); };
+                };
+            }
+        }
+        Table()[method].push_back(std::move(e));
     }
 
-    /// The registered forms of `Type.method`; empty when unknown.
-    static const std::vector<std::any>* Find(const std::string& typeName, const std::string& method) {
-        auto it = Table().find(Key(typeName, method));
+    /// The registered forms of `method`; null when unknown.
+    static const std::vector<Entry>* Find(const std::string& method) {
+        auto it = Table().find(method);
         return it == Table().end() ? nullptr : &it->second;
     }
-    /// True when some component type registered a method of this name.
-    static bool AnyHas(const std::string& method);
+
+    /// Registers `method` as above and also under the component type's
+    /// registered name, for callers that look methods up per component
+    /// (animation events call every component of an object that has one).
+    template <class T, class... A>
+    static void Register(const std::string& typeName, const std::string& method, void (T::*fn)(A...)) {
+        Register<T>(method, fn);
+        std::function<void(Component&, std::decay_t<A>...)> call = [fn](Component& c, std::decay_t<A>... args) {
+            if (auto* t = dynamic_cast<T*>(&c)) (t->*fn)(args...);
+        };
+        ByType()[typeName + "." + method].push_back(std::any(std::move(call)));
+    }
+    /// The forms of `typeName.method` registered with the type name, each a
+    /// std::function<void(Component&, parameters...)>; null when unknown.
+    static const std::vector<std::any>* Find(const std::string& typeName, const std::string& method) {
+        auto it = ByType().find(typeName + "." + method);
+        return it == ByType().end() ? nullptr : &it->second;
+    }
+
+    /// Registers the engine's own wireable methods (GameObject.SetActive, ...).
+    static void RegisterEngineMethods();
 
 private:
-    static std::string Key(const std::string& t, const std::string& m) { return t + "." + m; }
-    static std::map<std::string, std::vector<std::any>>& Table();
+    static std::map<std::string, std::vector<Entry>>& Table();
+    static std::map<std::string, std::vector<std::any>>& ByType();
 };
 
 /// Identifies a run-time listener so that it can be removed again.
@@ -61,10 +110,10 @@ namespace detail {
 ListenerId NextListenerId();
 }
 
-/// A multicast event with run-time listeners and template-wired calls. Run-time
-/// listeners run first, then the wired ones, each in the order added. A
-/// listener that removes listeners or destroys objects while the event runs is
-/// safe: the list is copied before the first call.
+/// A multicast event with run-time listeners and template-wired calls. The
+/// wired calls run first, in template order, then the run-time listeners in
+/// the order they were added. A listener that adds or removes listeners or
+/// destroys objects while the event runs is safe: the lists are copied first.
 template <class... Args>
 class Event {
 public:
@@ -75,23 +124,26 @@ public:
         m_listeners.push_back({id, std::move(fn)});
         return id;
     }
-    void RemoveListener(ListenerId id) {
-        std::erase_if(m_listeners, [id](const Entry& e) { return e.id == id; });
+    /// False when no such run-time listener is there.
+    bool RemoveListener(ListenerId id) {
+        return std::erase_if(m_listeners, [id](const Entry& e) { return e.id == id; }) > 0;
     }
     /// Removes the run-time listeners; template-wired calls stay.
     void RemoveAllListeners() { m_listeners.clear(); }
     int GetListenerCount() const { return static_cast<int>(m_listeners.size()); }
-    int GetPersistentEventCount() const { return static_cast<int>(m_persistent.size()); }
+    int GetPersistentEventCount() const { return static_cast<int>(m_wired.size()); }
 
     void Invoke(Args... args) const {
+        if (!m_wired.empty()) {
+            std::vector<std::shared_ptr<Wired>> calls = m_wired;
+            for (auto& w : calls) w->Call(args...);
+        }
+        if (m_listeners.empty()) return;
         std::vector<Entry> listeners = m_listeners;
         for (auto& e : listeners) e.fn(args...);
-        if (m_persistent.empty()) return;
-        std::vector<std::shared_ptr<Persistent>> calls = m_persistent;
-        for (auto& p : calls) p->Call(args...);
     }
 
-    /// Reads template wiring (an array of calls, see the top of this file).
+    /// Reads template wiring (see the top of this file).
     void Load(const Json& j, LoadContext& ctx) {
         if (j.is_null()) return;
         if (!j.is_array()) {
@@ -104,107 +156,81 @@ public:
                 ctx.Error("an event call needs \"target\" and \"method\" texts");
                 continue;
             }
-            auto p = std::make_shared<Persistent>();
+            auto w = std::make_shared<Wired>();
+            w->method = c["method"].get<std::string>();
+            w->hasValue = c.contains("argument");
+            if (w->hasValue) w->value = c["argument"];
+            if (!Fits(w->method, w->hasValue)) {
+                ctx.Error("no method '" + w->method + "' can be wired to this event");
+                continue;
+            }
             std::string target = c["target"].get<std::string>();
-            p->method = c["method"].get<std::string>();
-            if (auto colon = target.rfind(':'); colon != std::string::npos) p->typeName = target.substr(colon + 1);
-            if (c.contains("argument")) {
-                p->hasArgument = true;
-                p->argument = c["argument"];
-            }
-            if (!p->typeName.empty() && !p->Bind(p->typeName)) {
-                ctx.Error("no method '" + p->method + "' on '" + p->typeName + "' fits this event");
-                continue;
-            }
-            if (p->typeName.empty() && !EventMethods::AnyHas(p->method)) {
-                ctx.Error("no component type has a method '" + p->method + "'");
-                continue;
-            }
-            ctx.Reference(Json(target), p->target);
-            m_persistent.push_back(std::move(p));
+            if (target.find(':') != std::string::npos)
+                ctx.Reference(c["target"], w->component);
+            else
+                ctx.Reference(c["target"], w->object);
+            m_wired.push_back(std::move(w));
         }
     }
 
 private:
+    using Params = std::tuple<std::decay_t<Args>...>;
+
     struct Entry {
         ListenerId id;
         Listener fn;
     };
 
-    struct Persistent {
-        Ref<Component> target;
-        std::string typeName;
+    static bool FitsEntry(const EventMethods::Entry& e, bool withValue) {
+        if (withValue) return static_cast<bool>(e.bindValue);
+        return e.params == std::type_index(typeid(Params)) || e.params == std::type_index(typeid(std::tuple<>));
+    }
+    static bool Fits(const std::string& method, bool withValue) {
+        if (const auto* forms = EventMethods::Find(method))
+            for (const auto& e : *forms)
+                if (FitsEntry(e, withValue)) return true;
+        return false;
+    }
+
+    struct Wired {
+        Ref<GameObject> object;
+        Ref<Component> component;
         std::string method;
-        bool hasArgument = false;
-        Json argument;
-        std::function<void(Component&, Args...)> call;
+        bool hasValue = false;
+        Json value;
         bool reported = false;
 
-        template <class V>
-        bool BindStatic(const std::vector<std::any>& forms) {
-            for (const std::any& f : forms)
-                if (auto* fn = std::any_cast<std::function<void(Component&, V)>>(&f)) {
-                    V value;
-                    try {
-                        value = argument.get<V>();
-                    } catch (const std::exception&) {
-                        return false;
-                    }
-                    call = [fn = *fn, value](Component& c, Args...) { fn(c, value); };
-                    return true;
-                }
-            return false;
-        }
-
-        bool Bind(const std::string& type) {
-            const std::vector<std::any>* forms = EventMethods::Find(type, method);
-            if (!forms) return false;
-            if (hasArgument) {
-                if (argument.is_boolean()) return BindStatic<bool>(*forms);
-                if (argument.is_number_integer())
-                    return BindStatic<int>(*forms) || BindStatic<float>(*forms);
-                if (argument.is_number()) return BindStatic<float>(*forms);
-                if (argument.is_string()) return BindStatic<std::string>(*forms);
-                return false;
-            }
-            for (const std::any& f : *forms)
-                if (auto* fn = std::any_cast<std::function<void(Component&, std::decay_t<Args>...)>>(&f)) {
-                    call = [fn = *fn](Component& c, Args... a) { fn(c, a...); };
-                    return true;
-                }
-            for (const std::any& f : *forms)
-                if (auto* fn = std::any_cast<std::function<void(Component&)>>(&f)) {
-                    call = [fn = *fn](Component& c, Args...) { fn(c); };
-                    return true;
-                }
-            return false;
-        }
-
         void Call(Args... args) {
-            Component* c = target.get();
-            if (!c) return;
-            if (!call) {
-                // A target named without its type: the first of its object's
-                // components that has the method.
-                for (Component* other : c->gameObject().components())
-                    if (Bind(other->TypeName())) {
-                        target = other;
-                        c = other;
-                        break;
+            Object* target = component ? static_cast<Object*>(component.get()) : static_cast<Object*>(object.get());
+            if (!target) return;
+            if (const auto* forms = EventMethods::Find(method)) {
+                for (const auto& e : *forms) {
+                    if (!FitsEntry(e, hasValue) || !e.accepts(*target)) continue;
+                    if (hasValue) {
+                        if (auto bound = e.bindValue(value)) {
+                            bound(*target);
+                            return;
+                        }
+                        continue;
                     }
-                if (!call) {
-                    if (!reported) Debug::LogError("[Exception] no component of '" + c->gameObject().name +
-                                                   "' has a method '" + method + "' for this event");
-                    reported = true;
+                    if (e.params == std::type_index(typeid(Params))) {
+                        std::any_cast<const std::function<void(Object&, std::decay_t<Args>...)>&>(e.call)(*target,
+                                                                                                        args...);
+                    } else {
+                        std::any_cast<const std::function<void(Object&)>&>(e.call)(*target);
+                    }
                     return;
                 }
             }
-            call(*c, args...);
+            if (!reported)
+                Debug::LogError("[Exception] the wired method '" + method + "' does not fit its target '" +
+                                target->name + "'");
+            reported = true;
         }
     };
 
+    std::vector<std::shared_ptr<Wired>> m_wired;
     std::vector<Entry> m_listeners;
-    std::vector<std::shared_ptr<Persistent>> m_persistent;
 };
 
 }  // namespace engine

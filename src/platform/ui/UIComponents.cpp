@@ -5,6 +5,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/Event.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputPointerSource.h"
@@ -23,6 +24,7 @@ void RegisterUIComponents() {
     if (done) return;
     done = true;
     InstallRectTransformFactory();
+    EventMethods::RegisterEngineMethods();
     if (!PointerSource::Current()) PointerSource::SetCurrent(&InputPointerSource::Instance());
     auto& r = ComponentRegistry::Instance();
     r.Register<CanvasScaler>("CanvasScaler");

@@ -214,9 +214,9 @@ TEST_F(WidgetTest, TextPreferredSizeIsMeasuredWithTheDefaultFont) {
 
 TEST_F(WidgetTest, TemplatesWireEventsToRegisteredMethods) {
     ComponentRegistry::Instance().Register<Listener>("WidgetListener");
-    EventMethods::Register<Listener>("WidgetListener", "OnClick", &Listener::OnClick);
-    EventMethods::Register<Listener>("WidgetListener", "OnPage", &Listener::OnPage);
-    EventMethods::Register<Listener>("WidgetListener", "OnValue", &Listener::OnValue);
+    EventMethods::Register<Listener>("OnClick", &Listener::OnClick);
+    EventMethods::Register<Listener>("OnPage", &Listener::OnPage);
+    EventMethods::Register<Listener>("OnValue", &Listener::OnValue);
     Listener::calls.clear();
     Json node = Json::parse(R"({
       "name": "Page", "rect": {},
@@ -224,19 +224,26 @@ TEST_F(WidgetTest, TemplatesWireEventsToRegisteredMethods) {
       "children": [
         {"name": "Page1Btn", "rect": {}, "components": [{"type": "Image"},
           {"type": "Button", "onClick": [{"target": ":WidgetListener", "method": "OnClick"},
-                                         {"target": "", "method": "OnPage", "argument": 1}]}]},
+                                         {"target": ":WidgetListener", "method": "OnPage", "argument": 1},
+                                         {"target": "Bar", "method": "SetActive", "argument": false}]}]},
         {"name": "Bar", "rect": {}, "components": [
           {"type": "Slider", "onValueChanged": [{"target": ":WidgetListener", "method": "OnValue"}]}]},
         {"name": "Broken", "rect": {}, "components": [
-          {"type": "Button", "onClick": [{"target": ":WidgetListener", "method": "Missing"}]}]}
+          {"type": "Button", "onClick": [{"target": ":WidgetListener", "method": "Missing"},
+                                         {"target": "", "method": "OnClick"}]}]}
       ]})");
     Template t("Page", "page.json", node);
     GameObject* go = t.Instantiate(&canvas->transform());
-    EXPECT_TRUE(HasLineContaining("page.json: /children/2/components/0/onClick: no method 'Missing' on 'WidgetListener'"))
+    EXPECT_TRUE(HasLineContaining("page.json: /children/2/components/0/onClick: no method 'Missing' can be wired"))
         << LogText();
+    GameObject* bar = &go->transform().Find("Bar")->gameObject();
+    bar->GetComponent<Slider>()->SetValue(0.5f);
     go->transform().Find("Page1Btn")->gameObject().GetComponent<Button>()->Press();
-    go->transform().Find("Bar")->gameObject().GetComponent<Slider>()->SetValue(0.5f);
-    EXPECT_EQ(Listener::calls, (std::vector<std::string>{"click", "page 1", "value 50"}));
+    EXPECT_EQ(Listener::calls, (std::vector<std::string>{"value 50", "click", "page 1"}));
+    EXPECT_FALSE(bar->activeSelf());
+    // A method of the component wired to the object itself does not fit: one error line, no call.
+    go->transform().Find("Broken")->gameObject().GetComponent<Button>()->Press();
+    EXPECT_TRUE(HasLine("[Exception] the wired method 'OnClick' does not fit its target 'Page(Clone)'")) << LogText();
     // Run-time listeners can be removed again; wired calls stay.
     auto* button = go->transform().Find("Page1Btn")->gameObject().GetComponent<Button>();
     int extra = 0;
