@@ -4,6 +4,7 @@
 #include "platform/LoadContext.h"
 #include "platform/World.h"
 #include "platform/physics/ColliderGeometry.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody2D.h"
 
@@ -20,8 +21,15 @@ Collider2D::~Collider2D() {
 
 Rigidbody2D* Collider2D::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody2D>(); }
 
+void Collider2D::Refresh() const {
+    if (!m_registered || !Physics2D::autoSyncTransforms) return;
+    if (World* w = World::CurrentOrNull())
+        if (auto* ps = w->GetSystem<PhysicsSystem>()) ps->SyncCollider(const_cast<Collider2D&>(*this));
+}
+
 Rect Collider2D::bounds() const {
-    if (!m_geometry->hasShape) {
+    Refresh();
+    if (!m_registered || !m_geometry->hasShape) {
         Vector3 p = transform().position();
         return {p.x, p.y, 0, 0};
     }
@@ -29,9 +37,14 @@ Rect Collider2D::bounds() const {
     return {a.lowerBound.x, a.lowerBound.y, a.upperBound.x - a.lowerBound.x, a.upperBound.y - a.lowerBound.y};
 }
 
-bool Collider2D::OverlapPoint(Vector2 worldPoint) const { return m_registered && m_geometry->TestPoint(worldPoint); }
+bool Collider2D::OverlapPoint(Vector2 worldPoint) const {
+    Refresh();
+    return m_registered && m_geometry->TestPoint(worldPoint);
+}
 
 bool Collider2D::IsTouching(const Collider2D& other) const {
+    Refresh();
+    other.Refresh();
     return m_registered && other.m_registered && m_geometry->Overlaps(*other.m_geometry);
 }
 

@@ -35,11 +35,13 @@ public:
 
     /// The Rigidbody2D on this object or the nearest ancestor, or null.
     Rigidbody2D* attachedRigidbody() const;
-    /// World-space bounds as of the last synchronisation; empty size when it has no area.
+    // These three look at the shape as it is now (with Physics2D::autoSyncTransforms,
+    // else as of the last synchronisation); a disabled collider has none.
+    /// World-space bounds; empty size when it has no area.
     Rect bounds() const;
-    /// Whether the world point lies inside the shape (the shape as of the last synchronisation).
+    /// Whether the world point lies inside the shape.
     bool OverlapPoint(Vector2 worldPoint) const;
-    /// Whether this collider touches `other` now (both as of the last synchronisation).
+    /// Whether the two shapes overlap (whether or not their pair reports contacts).
     bool IsTouching(const Collider2D& other) const;
     /// The layer of its object.
     int layer() const;
@@ -58,6 +60,7 @@ protected:
 
 private:
     friend class PhysicsSystem;
+    void Refresh() const;
     std::unique_ptr<detail::ColliderGeometry> m_geometry;
     std::unique_ptr<detail::LocalShape> m_local;
     float m_builtMatrix[6] = {};
@@ -66,6 +69,9 @@ private:
     int m_proxy = -1;
     bool m_registered = false;
     Ref<Rigidbody2D> m_body;
+    // What m_body was found from: the chain of transforms up to the root and the bodies' generation.
+    std::vector<ObjectId> m_bodyChain;
+    uint64_t m_bodyGeneration = 0;
 };
 
 }  // namespace engine

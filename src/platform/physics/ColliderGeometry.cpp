@@ -110,7 +110,8 @@ void ColliderGeometry::Build(const LocalShape& local, const Affine2D& m) {
     polygons.clear();
     hasCircle = false;
     hasShape = false;
-    const bool mirrored = (m.a * m.d - m.b * m.c) < 0;
+    const float det = m.a * m.d - m.b * m.c;
+    const bool mirrored = det < 0;
     Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     auto grow = [&](Vector2 p, float r) {
         lo = {std::min(lo.x, p.x - r), std::min(lo.y, p.y - r)};
@@ -126,7 +127,8 @@ void ColliderGeometry::Build(const LocalShape& local, const Affine2D& m) {
         for (int i = 0; i < n; ++i) grow(world[i], 0);
         polygons.push_back(shape);
     }
-    if (local.hasCircle) {
+    // An object seen edge on (one axis scaled to nothing) has no area, round or not.
+    if (local.hasCircle && std::fabs(det) > kMinArea) {
         float sx = std::sqrt(m.a * m.a + m.b * m.b);
         float sy = std::sqrt(m.c * m.c + m.d * m.d);
         float r = local.radius * std::max(sx, sy);
@@ -138,9 +140,17 @@ void ColliderGeometry::Build(const LocalShape& local, const Affine2D& m) {
         }
     }
     hasShape = hasCircle || !polygons.empty();
+    axisBox = false;
     if (hasShape) {
         aabb.lowerBound = ToB2(lo);
         aabb.upperBound = ToB2(hi);
+        if (!hasCircle && polygons.size() == 1 && polygons[0].m_count == 4) {
+            axisBox = true;
+            for (int i = 0; i < 4 && axisBox; ++i) {
+                const b2Vec2& v = polygons[0].m_vertices[i];
+                axisBox = (v.x == lo.x || v.x == hi.x) && (v.y == lo.y || v.y == hi.y);
+            }
+        }
     }
 }
 
@@ -159,6 +169,7 @@ bool ColliderGeometry::TestPoint(Vector2 p) const {
 
 bool ColliderGeometry::Overlaps(const ColliderGeometry& o) const {
     if (!hasShape || !o.hasShape || !b2TestOverlap(aabb, o.aabb)) return false;
+    if (axisBox && o.axisBox) return true;
     b2Transform id;
     id.SetIdentity();
     auto test = [&](const b2Shape& a, const b2Shape& b) { return b2TestOverlap(&a, 0, &b, 0, id, id); };

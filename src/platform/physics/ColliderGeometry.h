@@ -25,6 +25,8 @@ struct ColliderGeometry {
     /// Tight bounds of all pieces; valid only when hasShape.
     b2AABB aabb{};
     bool hasShape = false;
+    /// A single polygon that fills its bounds (an unturned box): bounds tests are exact.
+    bool axisBox = false;
 
     /// Rebuilds from a local shape seen through `m`; pieces that collapse are left out.
     void Build(const LocalShape& local, const Affine2D& m);

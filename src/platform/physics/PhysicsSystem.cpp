@@ -5,6 +5,7 @@
 #include <set>
 #include <typeinfo>
 
+#include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/physics/ColliderGeometry.h"
 #include "platform/physics/Collision2D.h"
@@ -75,10 +76,25 @@ std::vector<RawContact> ComputeContacts(const detail::ColliderGeometry& a, const
     return out;
 }
 
+// The body on the collider's object or the nearest ancestor. Bodies are few, so
+// comparing owners is cheaper than asking every component of the chain its type.
 Rigidbody2D* FindBody(const Collider2D& c) {
-    for (Transform* t = &c.transform(); t; t = t->parent())
-        for (Component* comp : t->gameObject().components())
-            if (typeid(*comp) == typeid(Rigidbody2D)) return static_cast<Rigidbody2D*>(comp);
+    const auto& bodies = Rigidbody2D::All();
+    if (bodies.empty()) return nullptr;
+    for (Transform* t = &c.transform(); t; t = t->parent()) {
+        const GameObject* g = &t->gameObject();
+        Rigidbody2D* first = nullptr;
+        for (Rigidbody2D* b : bodies)
+            if (&b->gameObject() == g) {
+                // Two bodies on one object: the one listed first on it, as GetComponent finds.
+                if (first) {
+                    for (Component* comp : g->components())
+                        if (comp == first || comp == b) return static_cast<Rigidbody2D*>(comp);
+                }
+                first = b;
+            }
+        if (first) return first;
+    }
     return nullptr;
 }
 
@@ -106,6 +122,35 @@ struct PhysicsSystem::Impl {
     bool delivering = false;
     std::set<int> deadScenes;
 
+    // The behaviours of each object that got messages, by the object's slot,
+    // checked against its component list on every use, so most messages need
+    // no type tests. A slot's entry is simply rebuilt for the next object in it.
+    struct Receivers {
+        ObjectId object;
+        std::vector<ObjectId> components;
+        std::vector<Ref<Behaviour>> behaviours;
+    };
+    std::vector<Receivers> receivers;
+
+    const std::vector<Ref<Behaviour>>& ReceiversOf(const GameObject& go) {
+        const ObjectId id = go.GetId();
+        if (id.index >= receivers.size()) receivers.resize(id.index + 1);
+        Receivers& r = receivers[id.index];
+        const auto& comps = go.components();
+        bool same = r.object == id && r.components.size() == comps.size();
+        for (size_t i = 0; same && i < comps.size(); ++i) same = r.components[i] == comps[i]->GetId();
+        if (!same) {
+            r.object = id;
+            r.components.clear();
+            r.behaviours.clear();
+            for (Component* c : comps) {
+                r.components.push_back(c->GetId());
+                if (auto* b = dynamic_cast<Behaviour*>(c)) r.behaviours.emplace_back(b);
+            }
+        }
+        return r.behaviours;
+    }
+
     // b2DynamicTree callbacks.
     bool QueryCallback(int32 proxyId) {
         scratch.push_back(static_cast<Collider2D*>(tree.GetUserData(proxyId)));
@@ -128,8 +173,21 @@ struct PhysicsSystem::Impl {
         }
     }
 
-    void Sync(Collider2D& c) {
+    // The body is looked up again only when bodies came or went or the collider moved in the hierarchy.
+    void RefreshBody(Collider2D& c) {
+        bool same = c.m_bodyGeneration == Rigidbody2D::Generation();
+        size_t n = 0;
+        for (Transform* t = &c.transform(); t && same; t = t->parent(), ++n)
+            same = n < c.m_bodyChain.size() && c.m_bodyChain[n] == t->GetId();
+        if (same && n == c.m_bodyChain.size()) return;
+        c.m_bodyChain.clear();
+        for (Transform* t = &c.transform(); t; t = t->parent()) c.m_bodyChain.push_back(t->GetId());
+        c.m_bodyGeneration = Rigidbody2D::Generation();
         c.m_body = FindBody(c);
+    }
+
+    void Sync(Collider2D& c) {
+        RefreshBody(c);
         Affine2D m = c.transform().LocalToWorld();
         const float mm[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
         bool fieldsChanged = !c.m_built || c.ShapeFieldsChanged() || c.offset != c.m_builtOffset;
@@ -155,9 +213,9 @@ struct PhysicsSystem::Impl {
     void SendTo(const Ref<Collider2D>& selfRef, const Ref<Collider2D>& otherRef, const Event& e, bool selfIsA) {
         Collider2D* self = selfRef.get();
         if (!self || !otherRef) return;
-        std::vector<Ref<GameObject>> targets{Ref<GameObject>(self->gameObject())};
+        Ref<GameObject> targets[2] = {Ref<GameObject>(self->gameObject()), {}};
         if (Rigidbody2D* body = self->m_body.get(); body && &body->gameObject() != &self->gameObject())
-            targets.emplace_back(body->gameObject());
+            targets[1] = Ref<GameObject>(body->gameObject());
 
         Collision2D record;
         if (!e.pair.trigger) {
@@ -176,15 +234,15 @@ struct PhysicsSystem::Impl {
 
         for (const Ref<GameObject>& target : targets) {
             if (!Receives(target.get())) continue;
-            std::vector<Ref<Behaviour>> receivers;
-            for (Component* comp : target->components())
-                if (auto* b = dynamic_cast<Behaviour*>(comp)) receivers.emplace_back(b);
-            for (const Ref<Behaviour>& r : receivers) {
-                Behaviour* b = r.get();
+            // Handlers never deliver messages themselves, so no other entry is made while
+            // this list is walked; an object freed meanwhile leaves it in place, its refs null.
+            const std::vector<Ref<Behaviour>>& list = ReceiversOf(*target);
+            for (size_t i = 0; i < list.size(); ++i) {
+                Behaviour* b = list[i].get();
                 Collider2D* other = otherRef.get();
                 if (!other) return;
                 if (!b || !Receives(target.get())) continue;
-                World::Guard([&] {
+                try {
                     if (e.pair.trigger) {
                         switch (e.kind) {
                             case EventKind::Enter: b->OnTriggerEnter2D(*other); break;
@@ -196,7 +254,11 @@ struct PhysicsSystem::Impl {
                     } else if (e.kind == EventKind::Exit) {
                         b->OnCollisionExit2D(record);
                     }
-                });
+                } catch (const std::exception& ex) {
+                    Debug::LogError(ex.what());
+                } catch (...) {
+                    Debug::LogError("[Exception] unknown error");
+                }
             }
         }
     }
@@ -273,6 +335,10 @@ void PhysicsSystem::OnObjectDestroyed(Object& obj) {
 void PhysicsSystem::OnSceneUnloading(int handle) { m->deadScenes.insert(handle); }
 
 void PhysicsSystem::SyncTransforms() { m->SyncAll(); }
+
+void PhysicsSystem::SyncCollider(Collider2D& c) {
+    if (c.m_registered) m->Sync(c);
+}
 
 void PhysicsSystem::OnFixedStep() {
     m->SyncAll();

@@ -36,6 +36,8 @@ public:
 
     /// Brings every shape up to date with its transform.
     void SyncTransforms();
+    /// Brings one registered collider's shape up to date.
+    void SyncCollider(Collider2D& c);
     void QueryPoint(Vector2 point, int layerMask, std::vector<Collider2D*>& out);
     void QueryRay(Vector2 origin, Vector2 direction, float distance, int layerMask, std::vector<RaycastHit2D>& out);
 

@@ -1,8 +1,32 @@
 #include "platform/physics/Rigidbody2D.h"
 
+#include <algorithm>
+
 #include "platform/LoadContext.h"
 
 namespace engine {
+
+namespace {
+std::vector<Rigidbody2D*>& Bodies() {
+    static std::vector<Rigidbody2D*> bodies;
+    return bodies;
+}
+uint64_t g_bodyGeneration = 1;
+}  // namespace
+
+Rigidbody2D::Rigidbody2D() {
+    Bodies().push_back(this);
+    ++g_bodyGeneration;
+}
+
+Rigidbody2D::~Rigidbody2D() {
+    std::erase(Bodies(), this);
+    ++g_bodyGeneration;
+}
+
+uint64_t Rigidbody2D::Generation() { return g_bodyGeneration; }
+
+const std::vector<Rigidbody2D*>& Rigidbody2D::All() { return Bodies(); }
 
 void Rigidbody2D::Load(const Json& data, LoadContext& ctx) {
     Component::Load(data, ctx);

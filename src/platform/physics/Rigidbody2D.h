@@ -12,6 +12,9 @@
 //
 // Template fields: "bodyType": "Dynamic" | "Kinematic" | "Static",
 // "velocity": [x, y], "angularVelocity", "useFullKinematicContacts".
+#include <cstdint>
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -21,6 +24,9 @@ enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 
 class Rigidbody2D final : public Component {
 public:
+    Rigidbody2D();
+    ~Rigidbody2D() override;
+
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     /// Units per second; only reported (Collision2D::relativeVelocity), never integrated.
     Vector2 velocity{};
@@ -32,6 +38,11 @@ public:
     void SetIsKinematic(bool kinematic) { bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic; }
 
     void Load(const Json& data, LoadContext& ctx) override;
+
+    /// Every live body, oldest first (there are few; colliders look theirs up here).
+    static const std::vector<Rigidbody2D*>& All();
+    /// Changes whenever a body is created or destroyed.
+    static uint64_t Generation();
 };
 
 }  // namespace engine
