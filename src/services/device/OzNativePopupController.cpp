@@ -1,6 +1,7 @@
 #include "services/device/OzNativePopupController.h"
 
 #include "platform/Debug.h"
+#include "platform/localization/Localization.h"
 #include "platform/native/NativeUI.h"
 
 namespace Tamsel::Util {
@@ -30,7 +31,7 @@ void OzNativePopupController::SetLocalizer(Localizer localizer) { LocalizerSlot(
 
 std::string OzNativePopupController::Localize(const std::string& key) {
     const auto& localizer = LocalizerSlot();
-    return localizer ? localizer(key) : key;
+    return localizer ? localizer(key) : engine::Localization::GetText(key);
 }
 
 void OzNativePopupController::ShowPopup(const std::string& desc_title, const std::string& desc_msg,

@@ -46,7 +46,7 @@ public:
     /// A platform toast, long when `isLong`.
     static void ShowToast(const std::string& msg, bool isLong);
 
-    /// Where texts for localization keys come from; without one a key stands for itself.
+    /// Replaces the interface-text table as the source of texts for keys (tests); empty restores it.
     static void SetLocalizer(Localizer localizer);
     static std::string Localize(const std::string& key);
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
+#include "platform/device/Device.h"
+#include "platform/localization/Localization.h"
 #include "platform/native/NativeUI.h"
 #include "services/device/OzNativePopupController.h"
 
@@ -137,6 +139,19 @@ TEST_F(NativePopupTest, OkWithoutCallbackStillLogsOk) {
     Answer(DialogPolicy::Ok);
     EXPECT_TRUE(HasLine("OK"));
     EXPECT_EQ(calls, "");
+}
+
+TEST_F(NativePopupTest, DefaultButtonTextsComeFromTheInterfaceTable) {
+    OzNativePopupController::SetLocalizer(nullptr);
+    engine::Localization::Reset();
+    engine::Device::Reset();
+    engine::Device::Override("locale.language", "es");
+    OzNativePopupController::ShowPopupCustom("t", "m", std::nullopt, std::nullopt, nullptr, nullptr);
+    EXPECT_EQ(Top().positiveText, engine::Localization::GetText("alert_button_ok", "es"));
+    EXPECT_EQ(Top().negativeText, engine::Localization::GetText("alert_button_cancel", "es"));
+    EXPECT_NE(Top().positiveText, "alert_button_ok");
+    engine::Device::Reset();
+    engine::Localization::Reset();
 }
 
 TEST_F(NativePopupTest, Toasts) {
