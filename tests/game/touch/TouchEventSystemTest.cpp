@@ -12,11 +12,16 @@
 #include "game/touch/TouchEventSystem.h"
 #include "game/touch/TouchReciever.h"
 #include "platform/Camera.h"
+#include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIScene.h"
 
 using namespace engine;
 using Tamsel::Dev::TouchEventSystem;
@@ -235,6 +240,49 @@ TEST_F(TouchTest, ClearedReceiversKeepTrackingAndListenersGetTheirOwnCopy) {
     RunFrames(1);
     EXPECT_FALSE(a->isTouchBegan());
     EXPECT_EQ(a->onTouchBegin.runtimeListenerCount(), 1);  // only the internal one is back
+}
+
+TEST_F(TouchTest, WithMultiTouchATouchOverTheUIGetsNoCallbacksNotEvenItsEnd) {
+    // A 200x200 panel on an overlay canvas over the screen's centre, above receiver a.
+    GameObject* canvasGo = GameObject::CreateUI("UICanvas");
+    auto* canvas = canvasGo->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    canvasGo->AddComponent<GraphicRaycaster>();
+    canvas->UpdateRootLayout();
+    GameObject* panel = GameObject::CreateUI("Panel");
+    panel->transform().SetParent(&canvasGo->transform(), false);
+    auto* rect = static_cast<RectTransform*>(&panel->transform());
+    rect->SetSizeDelta({200, 200});
+    rect->SetAnchoredPosition({0, 0});
+    panel->AddComponent<Image>();
+    GameObject* es = GameObject::Create("EventSystem");
+    es->AddComponent<EventSystem>();
+    es->AddComponent<StandaloneInputModule>();
+
+    auto* a = Receiver("a", {0, 0});
+    auto* b = Receiver("b", {5, 0});
+    Finger(0, TouchPhase::Began, {0, 0});  // over the panel
+    Finger(1, TouchPhase::Began, {5, 0});  // beside it
+    RunFrames(1);
+    EXPECT_EQ(Take(), (Log{"b.begin#1"}));
+    // Finger 0 leaves the panel, finger 1 comes onto it: only finger 0 is routed, and it never began.
+    Finger(0, TouchPhase::Moved, {-4, 0});
+    Finger(1, TouchPhase::Moved, {0.3f, 0});
+    RunFrames(1);
+    EXPECT_TRUE(Take().empty());
+    Finger(0, TouchPhase::Ended, {-4, 0});
+    Finger(1, TouchPhase::Ended, {0.3f, 0});
+    RunFrames(1);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(a->isTouchBegan());
+    EXPECT_TRUE(b->isTouchBegan());  // its end happened over the panel
+    RunFrames(1);
+
+    // Without multi-touch the UI is not asked.
+    system->enableMultiTouch = false;
+    Finger(2, TouchPhase::Began, {0, 0});
+    RunFrames(1);
+    EXPECT_EQ(Take(), (Log{"a.begin#2"}));
 }
 
 }  // namespace
