@@ -1,10 +1,10 @@
 #include "game/touch/GameTouchComponents.h"
 
-#include "game/touch/EventMethods.h"
 #include "game/touch/Physics2DEventSender.h"
 #include "game/touch/TouchEventSystem.h"
 #include "game/touch/TouchReciever.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/ui/Event.h"
 
 namespace Tamsel::Dev {
 
@@ -17,10 +17,11 @@ void RegisterGameTouchComponents() {
     r.Register<TouchReciever>("TouchReciever");
     r.Register<Physics2DEventSender>("Physics2DEventSender");
 
+    using engine::EventMethods;
     EventMethods::RegisterEngineMethods();
-    EventMethods::Register<TouchEventSystem>("ClearTouches", [](TouchEventSystem& s) { s.ClearTouches(); });
-    EventMethods::Register<TouchReciever>("ClearAllEvents", [](TouchReciever& t) { t.ClearAllEvents(); });
-    EventMethods::Register<Physics2DEventSender>("ResetEvents", [](Physics2DEventSender& s) { s.ResetEvents(); });
+    EventMethods::Register<TouchEventSystem>("TouchEventSystem", "ClearTouches", &TouchEventSystem::ClearTouches);
+    EventMethods::Register<TouchReciever>("TouchReciever", "ClearAllEvents", &TouchReciever::ClearAllEvents);
+    EventMethods::Register<Physics2DEventSender>("Physics2DEventSender", "ResetEvents", &Physics2DEventSender::ResetEvents);
 }
 
 }  // namespace Tamsel::Dev

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the 2D contacts of its object into events that game code subscribes
 // to at run time. It adds no logic of its own. Template fields: the five
-// events' wired listeners, by their field names.
+// events' wired calls, by their field names.
 #include <functional>
 
 #include "game/touch/EventColider2D.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Makes an object touchable: the touch system delivers the fingers that begin
 // on its 2D collider through these three events. Template fields: "isActive",
-// "onTouchBegin", "onTouchDrag", "onTouchEnd" (wired listeners, see EventMethods.h).
+// "onTouchBegin", "onTouchDrag", "onTouchEnd" (wired calls, see PersistentEvent.h).
 #include <functional>
 
 #include "game/touch/EventTouch.h"

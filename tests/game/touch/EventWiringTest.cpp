@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "game/touch/EventMethods.h"
 #include "game/touch/GameTouchComponents.h"
 #include "game/touch/Physics2DEventSender.h"
 #include "game/touch/TouchEventSystem.h"
@@ -18,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/ui/Event.h"
 
 using namespace engine;
 using namespace Tamsel::Dev;
@@ -31,6 +31,8 @@ class Counter : public Behaviour {
 public:
     std::vector<int> fingers;
     int resets = 0;
+    void Hit(TouchInfo t) { fingers.push_back(t.fingerId); }
+    void Reset() { ++resets; }
 };
 
 class EventWiringTest : public testing_support::TestWorld {
@@ -42,9 +44,8 @@ protected:
         if (!registered) {
             registered = true;
             ComponentRegistry::Instance().Register<Counter>("Counter");
-            EventMethods::RegisterWithArgument<Counter, TouchInfo>(
-                "Hit", [](Counter& c, const TouchInfo& t) { c.fingers.push_back(t.fingerId); });
-            EventMethods::Register<Counter>("Reset", [](Counter& c) { ++c.resets; });
+            engine::EventMethods::Register<Counter>("Hit", &Counter::Hit);
+            engine::EventMethods::Register<Counter>("Reset", &Counter::Reset);
         }
     }
     void TearDown() override {
@@ -97,6 +98,27 @@ TEST_F(EventWiringTest, TheSenderRaisesEachContactWithTheOtherColliderUntilReset
     tool->transform().SetPosition({20, 0.5f, 0});
     Step();
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EventWiringTest, ContactEventsWiredInATemplateCallMethodsWithoutTheCollider) {
+    Json root = Json::parse(R"({
+      "name": "spot",
+      "components": [
+        { "type": "Counter" },
+        { "type": "BoxCollider2D", "isTrigger": true },
+        { "type": "Physics2DEventSender",
+          "onTriggerEnter2D": [ { "target": ":Counter", "method": "Reset" } ],
+          "onTriggerExit2D": [ { "target": ":Counter", "method": "Hit" } ] } ]
+      })");
+    GameObject* spot = Template("spot", "Stages/spot.json", root).Instantiate();
+    // A method taking a touch cannot take a collider.
+    EXPECT_TRUE(HasLineContaining("Stages/spot.json: /components/2: no method 'Hit' can be wired to this event"))
+        << LogText();
+    GameObject* tool = GameObject::Create("tool");
+    tool->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+    tool->AddComponent<BoxCollider2D>();
+    Step(3);
+    EXPECT_EQ(spot->GetComponent<Counter>()->resets, 1);
 }
 
 TEST_F(EventWiringTest, ATemplateWiresReceiverEventsToNamedOperationsThatSurviveClearing) {
@@ -157,10 +179,10 @@ TEST_F(EventWiringTest, AWiredListenerThatNamesNoKnownOperationIsAnErrorOfTheTem
                             { "method": "Reset" } ] } ]
       })");
     GameObject* stage = Template("stage", "Stages/broken.json", root).Instantiate();
-    EXPECT_TRUE(HasLine("[Resources] Stages/broken.json: /components/1: no operation 'Explode' can be wired here"))
+    EXPECT_TRUE(HasLine("[Resources] Stages/broken.json: /components/1: no method 'Explode' can be wired to this event"))
         << LogText();
-    EXPECT_TRUE(HasLineContaining("no operation 'Reset' can be wired here")) << LogText();
-    EXPECT_TRUE(HasLineContaining("a wired listener needs a \"target\" path and a \"method\" name")) << LogText();
+    EXPECT_TRUE(HasLineContaining("no method 'Reset' can be wired to this event")) << LogText();
+    EXPECT_TRUE(HasLineContaining("an event call needs \"target\" and \"method\" texts")) << LogText();
     EXPECT_EQ(stage->GetComponent<TouchReciever>()->onTouchBegin.GetPersistentEventCount(), 0);
 }
 
