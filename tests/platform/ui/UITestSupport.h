@@ -11,6 +11,7 @@
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
+#include "platform/device/Device.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -72,6 +73,9 @@ class UITest : public testing_support::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
+        // The device profile is applied to the screen on its first use; do it
+        // now so that it does not replace the test's screen later.
+        Device::Current();
         m_savedScreen = {Screen::width, Screen::height, Screen::dpi, Screen::safeArea};
         SetScreen(1920, 1080);
         m_previous = PointerSource::SetCurrent(&pointers);

@@ -1,0 +1,34 @@
+#include "shell/layout/ShellComponents.h"
+
+#include "platform/ComponentRegistry.h"
+#include "platform/ui/Event.h"
+#include "shell/layout/AspectRatioClamper.h"
+#include "shell/layout/AspectRatioMatchSize.h"
+#include "shell/layout/CameraCanvasSync.h"
+#include "shell/layout/GridLayoutGroupWidthScaler.h"
+#include "shell/layout/UISafeAreaMarginPos.h"
+#include "shell/layout/UISafeAreaMarginScale.h"
+#include "shell/scroll/CustomScrollRect.h"
+#include "shell/scroll/InfiniteScrollRect.h"
+
+namespace Tamsel::Dev {
+
+void RegisterShellComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    namespace U = Tamsel::InteractiveCore::Utils;
+    auto& r = engine::ComponentRegistry::Instance();
+    r.Register<CustomScrollRect>("CustomScrollRect");
+    r.Register<InfiniteScrollRect>("InfiniteScrollRect");
+    r.Register<U::AspectRatioClamper>("AspectRatioClamper");
+    r.Register<U::AspectRatioMatchSize>("AspectRatioMatchSize");
+    r.Register<U::CameraCanvasSync>("CameraCanvasSync");
+    r.Register<U::GridLayoutGroupWidthScaler>("GridLayoutGroupWidthScaler");
+    r.Register<U::UISafeAreaMarginScale>("UISafeAreaMarginScale");
+    r.Register<U::UISafeAreaMarginPos>("UISafeAreaMarginPos");
+    engine::EventMethods::Register<CustomScrollRect>("OnChangeScrollValue", &CustomScrollRect::OnChangeScrollValue);
+    engine::EventMethods::Register<InfiniteScrollRect>("OnValueChanged", &InfiniteScrollRect::OnValueChanged);
+}
+
+}  // namespace Tamsel::Dev
