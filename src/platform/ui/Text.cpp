@@ -1,24 +1,46 @@
 #include "platform/ui/Text.h"
 
+#include <cmath>
+
 #include "platform/LoadContext.h"
-#include "platform/ui/FontMetrics.h"
+#include "platform/render/TextEngine.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
 
-float Text::preferredWidth() const { return FontMetrics::Measure(text, font, fontSize, bold(), 0, lineSpacing).x; }
+namespace {
+// Measured with the renderer's text engine, so that a measured text and a
+// drawn one break their lines alike.
+Vector2 MeasureWith(const std::string& text, const std::string& font, int size, float lineSpacing, float wrap) {
+    if (text.empty() || size <= 0) return {0, 0};
+    TextStyle style;
+    style.font = font;
+    style.size = size;
+    style.lineSpacing = lineSpacing;
+    style.wrapWidth = wrap > 0 ? std::max(1, static_cast<int>(std::floor(wrap + 0.5f))) : 0;
+    Vec2f v = TextEngine::Shared().Measure(text, style);
+    return {v.x, v.y};
+}
+}  // namespace
+
+std::string Text::resolvedFont() const {
+    bool bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+    return bold && font.empty() ? std::string("NanumGothicBold") : font;
+}
+
+float Text::preferredWidth() const { return MeasureWith(text, resolvedFont(), fontSize, lineSpacing, 0).x; }
 
 float Text::preferredHeight() const {
     float wrap = 0;
     if (horizontalOverflow == HorizontalWrapMode::Wrap)
         if (RectTransform* rt = rectTransform()) wrap = std::max(1.f, rt->rect().width);
-    return FontMetrics::Measure(text, font, fontSize, bold(), wrap, lineSpacing).y;
+    return MeasureWith(text, resolvedFont(), fontSize, lineSpacing, wrap).y;
 }
 
 void Text::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    Vector2 size = FontMetrics::Measure(text, font, fontSize, bold(), 0, lineSpacing);
+    Vector2 size = MeasureWith(text, resolvedFont(), fontSize, lineSpacing, 0);
     rt->SetAnchorMax(rt->anchorMin());
     rt->SetSizeDelta(size);
 }
@@ -27,7 +49,7 @@ bool Text::PopulateDrawItem(UIDrawItem& item) const {
     if (text.empty() || fontSize <= 0) return false;
     item.kind = UIDrawItem::Kind::Text;
     item.text = text;
-    item.font = font;
+    item.font = resolvedFont();
     item.fontSize = fontSize;
     item.alignment = alignment;
     item.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;

@@ -14,7 +14,7 @@ public:
     enum class VerticalWrapMode { Truncate, Overflow };
 
     std::string text;
-    /// Font name or file; empty is the default font (NanumGothic).
+    /// Font name or file (see TextEngine); empty is the default font.
     std::string font;
     int fontSize = 14;
     FontStyle fontStyle = FontStyle::Normal;
@@ -28,13 +28,12 @@ public:
     /// Height of the text wrapped at the rectangle's width (when it wraps).
     float preferredHeight() const;
 
+    /// The font drawn with: the bold face of the default font for a bold style.
+    std::string resolvedFont() const;
     /// Sizes the rectangle to the preferred width and height.
     void SetNativeSize() override;
     bool PopulateDrawItem(UIDrawItem& item) const override;
     void Load(const Json& data, LoadContext& ctx) override;
-
-private:
-    bool bold() const { return fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic; }
 };
 
 }  // namespace engine
