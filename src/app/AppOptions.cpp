@@ -22,6 +22,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     cli.add_option("--game", out.game, "Open this game directly (lb_miro, lb_zebb, lb_tuvi; empty: the placeholder)");
     cli.add_flag("--fullscreen", out.fullscreen, "Fill the screen");
     cli.add_option("--audio-out", out.audioOut, "Write the mixed sound of the run to this WAV file at exit");
+    cli.add_option("--screenshot", out.screenshotDir, "Write a PNG frame into this folder at every stage and scene change");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

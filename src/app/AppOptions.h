@@ -16,6 +16,8 @@ struct AppOptions {
     bool fullscreen = false;
     /// Headless: the mixed sound of the run is written here as a WAV file at exit.
     std::string audioOut;
+    /// PNG frames of every stage and scene change go into this folder.
+    std::string screenshotDir;
 };
 
 /// Parses argv; returns an exit code when the program should stop at once

@@ -16,6 +16,8 @@
 #include "platform/Resources.h"
 #include "platform/Time.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Screenshots.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ std::string FindAssets() {
 struct Window {
     SDL_Window* window = nullptr;
     ~Window() {
+        // The renderer's presenter holds an SDL renderer of this window.
+        if (auto* r = engine::SceneRenderer::Get()) r->DetachWindow();
         if (window) SDL_DestroyWindow(window);
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -74,6 +78,9 @@ int main(int argc, char** argv) {
     Window window;
     if (!headless && !window.Open(opt.fullscreen)) headless = true;
     engine::Application::isHeadless = headless;
+    if (!headless)
+        if (auto* renderer = engine::SceneRenderer::Get()) renderer->AttachWindow(window.window);
+    if (!opt.screenshotDir.empty()) engine::Screenshots::SetDirectory(opt.screenshotDir);
 
     engine::AudioEngine* audio = engine::AudioEngine::Instance();
     if (!opt.audioOut.empty() && audio) audio->StartRecording();

@@ -9,11 +9,13 @@
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/addressables/AddressablesSystem.h"
+#include "platform/animation/AnimatorSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/native/NativeUI.h"
 #include "platform/network/WebRequest.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/ui/UISystem.h"
 
 namespace engine {
@@ -60,6 +62,9 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     m_world->AddSystem<AddressablesSystem>();
     m_world->AddSystem<NativeUISystem>();
     m_world->AddSystem<AudioSystem>(m_options.headless ? AudioBackend::Silent : AudioBackend::Sdl);
+    // Animators after LateUpdate; the renderer last, once everything has moved.
+    m_world->AddSystem<AnimatorSystem>();
+    m_world->AddSystem<SceneRenderer>();
 }
 
 Engine::~Engine() {

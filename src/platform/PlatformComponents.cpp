@@ -2,8 +2,10 @@
 #include "platform/Canvas.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/StaticCoroutine.h"
+#include "platform/animation/AnimatorSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UIComponents.h"
 
 namespace engine {
@@ -19,6 +21,8 @@ void RegisterPlatformComponents() {
     r.Register<::StaticCoroutine>("StaticCoroutine");
     RegisterAudioComponents();
     RegisterPhysicsComponents();
+    RegisterRenderComponents();
+    RegisterAnimationComponents();
     RegisterUIComponents();
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+// Draws the world into a frame of the screen's size (Screen::width x height):
+// the main camera's background, every active SpriteRenderer seen by it,
+// sorted by sorting layer, order in layer, then hierarchy order; the UI of
+// camera and world-space canvases merged into that order by their canvas's
+// sorting layer and order (after the sprites of the same layer and order);
+// overlay canvases above; the native dialogs and the toast last.
+//
+// Window mode (a window attached) draws and presents every frame, the frame
+// letterboxed into the window. Headless runs draw only when asked: a capture
+// (Screenshots), or Render() from code. After the first frame of every newly
+// active scene it asks for a capture "scene_<name>" by itself.
+#include <memory>
+#include <string>
+
+#include "platform/World.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/WindowPresenter.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct SceneRenderStats {
+    int sprites = 0;
+    int uiItems = 0;
+    int dialogs = 0;
+    bool toast = false;
+};
+
+class SceneRenderer : public WorldSystem {
+public:
+    SceneRenderer();
+    ~SceneRenderer() override;
+
+    /// The current world's renderer, or null.
+    static SceneRenderer* Get();
+
+    void OnRender() override;
+
+    /// Presents every frame into `window` from now on; false (with an error line) when SDL refuses.
+    bool AttachWindow(SDL_Window* window);
+    /// Lets go of the window (before it is destroyed).
+    void DetachWindow();
+    WindowPresenter* presenter() const { return m_presenter.get(); }
+
+    /// Draws the world as it stands into the frame and returns it.
+    const RenderTarget& Render();
+    /// The last frame drawn.
+    const RenderTarget& frame() const { return m_frame; }
+    const SceneRenderStats& stats() const { return m_stats; }
+
+private:
+    void DrawWorldAndUI(Canvas2D& canvas);
+    void DrawNativeOverlays(Canvas2D& canvas);
+    void WritePending();
+    void WatchScene();
+
+    RenderTarget m_frame;
+    std::unique_ptr<Canvas2D> m_canvas;
+    std::unique_ptr<WindowPresenter> m_presenter;
+    SceneRenderStats m_stats;
+    int m_lastScene = 0;
+    std::string m_sceneName;
+    int m_captureSceneFrame = -1;
+};
+
+}  // namespace engine

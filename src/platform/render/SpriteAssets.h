@@ -1,0 +1,30 @@
+#pragma once
+// Sprites as assets: built-in resources (PNG files and shape descriptors,
+// "Sprites/foam" -> Sprites/foam.png or Sprites/foam.sprite.json), entries of
+// downloaded bundles, and the sprite values that templates write.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Json.h"
+#include "platform/render/Sprite.h"
+
+namespace engine {
+
+class LoadContext;
+
+/// Teaches Resources (and the bundle loaders) to make sprites (idempotent).
+void RegisterSpriteLoaders();
+
+/// A sprite from the bytes of a file: a shape descriptor when the name ends in
+/// ".json", else a picture (PNG). Null after one error line naming `name`.
+SpritePtr SpriteFromBytes(std::string_view bytes, const std::string& name);
+
+/// The sprite a template value names (a resource path). A value that names
+/// nothing reports one line through `error` and gives the placeholder, so the
+/// mistake shows on screen; null (no sprite) stays null.
+SpritePtr ResolveSpriteReference(const Json& value, const std::function<void(const std::string&)>& error);
+/// The same, reporting through the template's context at its current path.
+SpritePtr LoadSpriteReference(const Json& value, LoadContext& ctx);
+
+}  // namespace engine
