@@ -52,9 +52,9 @@ TEST_F(InterfaceTexts, EveryKeyHasATextInEachLanguage) {
 TEST_F(InterfaceTexts, TheTablesHaveTheSameKeys) {
     auto keysOf = [](const std::string& code) {
         const auto file = std::filesystem::path(testing_support::AssetDir()) / "Resources/Localization" / (code + ".json");
+        const engine::Json doc = engine::Json::parse(testing_support::ReadFile(file));
         std::vector<std::string> keys;
-        for (const auto& [key, text] : engine::Json::parse(testing_support::ReadFile(file))["texts"].items())
-            keys.push_back(key);
+        for (const auto& [key, text] : doc.at("texts").items()) keys.push_back(key);
         std::sort(keys.begin(), keys.end());
         return keys;
     };
