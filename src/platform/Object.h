@@ -22,6 +22,9 @@ struct ObjectId {
 
 class Object {
 public:
+    /// Marks engine objects for code that must not need the complete type.
+    using EngineObjectTag = void;
+
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

@@ -43,10 +43,10 @@ struct TaskPromiseBase {
     bool hasOwner = false;
     Ref<Object> owner;
 
-    TaskPromiseBase() = default;
-    // A member coroutine of an engine object receives the object first.
-    template <class... Args>
-    explicit TaskPromiseBase(Object& self, Args&...) : hasOwner(true), owner(&self) {}
+    void SetOwner(Object& self) {
+        hasOwner = true;
+        owner = Ref<Object>(&self);
+    }
 
     bool OwnerGone() const { return hasOwner && !owner; }
 };
@@ -69,7 +69,6 @@ class Task;
 namespace detail {
 template <class T>
 struct TaskPromise : TaskPromiseBase {
-    using TaskPromiseBase::TaskPromiseBase;
     std::optional<T> value;
     template <class U>
     void return_value(U&& v) {
@@ -78,7 +77,6 @@ struct TaskPromise : TaskPromiseBase {
 };
 template <>
 struct TaskPromise<void> : TaskPromiseBase {
-    using TaskPromiseBase::TaskPromiseBase;
     void return_void() {}
 };
 }  // namespace detail
@@ -87,7 +85,21 @@ template <class T>
 class Task {
 public:
     struct promise_type : detail::TaskPromise<T> {
-        using detail::TaskPromise<T>::TaskPromise;
+        promise_type() = default;
+        // A member coroutine of an engine object receives the object first
+        // (g++ 12 passes `this` as a pointer there, the standard says `*this`;
+        // both are accepted). Closures are never owners: their type is still
+        // incomplete here, so the tag test simply fails for them.
+        template <class Self, class... Args>
+        promise_type(Self& self, Args&...) {
+            using Plain = std::remove_cvref_t<std::remove_pointer_t<Self>>;
+            if constexpr (requires { typename Plain::EngineObjectTag; }) {
+                if constexpr (std::is_pointer_v<Self>)
+                    this->SetOwner(*self);
+                else
+                    this->SetOwner(self);
+            }
+        }
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_never initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {

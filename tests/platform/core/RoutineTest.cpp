@@ -145,7 +145,8 @@ TEST_F(Routines, DeactivatingTheObjectStopsItsWaitingRoutines) {
     EXPECT_EQ(reached, 0);
     // Cannot start on an inactive object.
     go->SetActive(false);
-    EXPECT_FALSE(runner->StartRoutine(Steps(*new std::vector<int>, 1, 1)).IsRunning());
+    std::vector<int> unused;
+    EXPECT_FALSE(runner->StartRoutine(Steps(unused, 1, 1)).IsRunning());
 }
 
 TEST_F(Routines, NestedRoutineRunsToItsEndAndStopsWithItsParent) {
