@@ -21,6 +21,11 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     cli.add_option("--scene", out.scene, "Open this scene first");
     cli.add_option("--game", out.game, "Open this game directly (lb_miro, lb_zebb, lb_tuvi; empty: the placeholder)");
     cli.add_flag("--fullscreen", out.fullscreen, "Fill the screen");
+    cli.add_option("--device", out.device, "Device profile: a name under assets/Devices or a file");
+    cli.add_option("--device-set", out.deviceOverrides, "Override one device profile field: key=value");
+    cli.add_option("--server", out.server, "Base address of every remote service, e.g. http://127.0.0.1:18480");
+    cli.add_option("--dialogs", out.dialogs, "How headless native dialogs are answered")
+        ->check(CLI::IsMember({"ok", "cancel", "none"}));
     cli.add_option("--audio-out", out.audioOut, "Write the mixed sound of the run to this WAV file at exit");
     cli.add_option("--screenshot", out.screenshotDir, "Write a PNG frame into this folder at every stage and scene change");
     try {

@@ -2,6 +2,7 @@
 // The command line of the game executable.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -18,6 +19,14 @@ struct AppOptions {
     std::string audioOut;
     /// PNG frames of every stage and scene change go into this folder.
     std::string screenshotDir;
+    /// A device profile name (assets/Devices/NAME.json) or file.
+    std::string device;
+    /// "key=value" overrides of single device profile fields.
+    std::vector<std::string> deviceOverrides;
+    /// The base address of every remote service (loopback server).
+    std::string server;
+    /// How headless native dialogs are answered: ok, cancel or none.
+    std::string dialogs = "ok";
 };
 
 /// Parses argv; returns an exit code when the program should stop at once

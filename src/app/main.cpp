@@ -7,6 +7,10 @@
 #include <thread>
 
 #include "app/AppOptions.h"
+#include "platform/device/Device.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/native/NativeUI.h"
+#include "services/device/OzSettingAppInfomation.h"
 #include "app/GameRegistration.h"
 #include "game/core/RunGameDis.h"
 #include "platform/Application.h"
@@ -71,7 +75,28 @@ int main(int argc, char** argv) {
     eo.frameDelta = 1.f / static_cast<float>(opt.fps);
     eo.resourcesRoot = assets + "/Resources";
     eo.dataDir = opt.dataDir.empty() ? engine::Application::DefaultDataPath() : opt.dataDir;
+    // The device decides the screen before anything is built for it.
+    if (!opt.device.empty()) engine::Device::SetCurrent(engine::DeviceProfile::LoadOrDefault(opt.device));
+    for (const auto& kv : opt.deviceOverrides) {
+        auto eq = kv.find('=');
+        try {
+            if (eq == std::string::npos) throw std::invalid_argument("expected key=value");
+            engine::Device::Override(kv.substr(0, eq), kv.substr(eq + 1));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "--device-set %s: %s\n", kv.c_str(), e.what());
+            return 2;
+        }
+    }
+    if (!opt.server.empty()) {
+        try {
+            Tamsel::Util::EngineEditor::OzSettingAppInfomation::SetServerOverride(opt.server);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "--server %s: %s\n", opt.server.c_str(), e.what());
+            return 2;
+        }
+    }
     engine::Engine eng(eo);
+    if (auto policy = engine::NativeUI::ParsePolicy(opt.dialogs)) engine::NativeUI::SetPolicy(*policy);
     engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
     app::RegisterGameComponents();
 
