@@ -208,6 +208,9 @@ WebRequestSystem::WebRequestSystem() {
     if (!curlReady) throw std::runtime_error("[Exception] libcurl could not be initialised");
     m_multi = curl_multi_init();
     if (!m_multi) throw std::runtime_error("[Exception] libcurl could not make a transfer set");
+    // Many sends at once (a burst of events) queue inside curl instead of each
+    // holding a connection of their own to the same host.
+    curl_multi_setopt(static_cast<CURLM*>(m_multi), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
 }
 
 WebRequestSystem::~WebRequestSystem() {
