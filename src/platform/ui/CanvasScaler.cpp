@@ -51,10 +51,6 @@ void CanvasScaler::OnEnable() {
     if (Canvas* canvas = GetComponent<Canvas>()) canvas->UpdateRootLayout();
 }
 
-void CanvasScaler::Update() {
-    if (Canvas* canvas = GetComponent<Canvas>()) canvas->UpdateRootLayout();
-}
-
 void CanvasScaler::Load(const Json& data, LoadContext& ctx) {
     Behaviour::Load(data, ctx);
     std::string mode = ctx.Get<std::string>(data, "uiScaleMode", "ConstantPixelSize");

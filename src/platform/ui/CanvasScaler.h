@@ -1,6 +1,7 @@
 #pragma once
 // Sets its canvas's scale factor from the screen size, so that a layout made
-// for one reference resolution fits every screen.
+// for one reference resolution fits every screen. The UI system applies it
+// every frame; it follows screen changes.
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 
@@ -31,7 +32,6 @@ public:
     void Handle();
 
     void OnEnable() override;
-    void Update() override;
     void Load(const Json& data, LoadContext& ctx) override;
 };
 
