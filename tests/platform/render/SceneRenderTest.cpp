@@ -1,15 +1,21 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <typeindex>
 
 #include "TestWorld.h"
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
+#include "platform/addressables/AddressableLoaders.h"
+#include "platform/device/Device.h"
 #include "platform/Screen.h"
 #include "platform/native/NativeUI.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screenshots.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteAssets.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 
@@ -39,15 +45,17 @@ const char* kScene = R"({
      "components": [{"type": "SpriteRenderer", "sprite": "Sprites/blue", "sortingLayerName": "Background",
                      "sortingOrder": 100}]},
     {"name": "tieA", "transform": {"position": [0.7, 0.6, 0]},
-     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/white", "color": "#FF00FF"}]},
+     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/white", "color": "#FF00FF", "sortingOrder": 5}]},
     {"name": "tieB", "transform": {"position": [0.9, 0.6, 0]},
-     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/red"}]},
+     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/red", "sortingOrder": 5}]},
     {"name": "arrow", "transform": {"position": [1.2, -0.4, 0]},
      "components": [{"type": "SpriteRenderer", "sprite": "Sprites/arrow", "flipX": true}]},
     {"name": "hidden", "active": false, "transform": {"position": [0, 0, 0]},
      "components": [{"type": "SpriteRenderer", "sprite": "Sprites/red"}]},
     {"name": "disabled", "transform": {"position": [0, 0, 0]},
      "components": [{"type": "SpriteRenderer", "sprite": "Sprites/red", "enabled": false}]},
+    {"name": "panel", "transform": {"position": [1.2, 0.0, 0]},
+     "components": [{"type": "SpriteRenderer", "sprite": "Sprites/frame", "drawMode": "Sliced", "size": [0.8, 0.2]}]},
     {"name": "missing", "transform": {"position": [0.2, -0.5, 0]},
      "components": [{"type": "SpriteRenderer", "sprite": "Sprites/nope"}]},
     {"name": "Backdrop", "rect": {},
@@ -70,6 +78,9 @@ class SceneRenderTest : public testing_support::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
+        // The device profile sets the screen when first asked for (input asks
+        // once a window exists); ask now so that it does not undo the size below.
+        Device::Current();
         m_savedW = Screen::width;
         m_savedH = Screen::height;
         Screen::width = 320;
@@ -81,6 +92,8 @@ protected:
         WriteFile(m_res / "Sprites/arrow.sprite.json", R"({"size": [40, 20], "layers": [
             {"type": "rect", "rect": [0, 0, 20, 20], "fill": "#FFFF00"},
             {"type": "rect", "rect": [20, 0, 20, 20], "fill": "#000000"}]})");
+        WriteFile(m_res / "Sprites/frame.sprite.json",
+                  R"({"size": [20, 20], "border": [5, 5, 5, 5], "layers": [{"type": "rect", "rect": [0, 0, 20, 20], "fill": "#00FFFF"}]})");
         WriteFile(m_res / "Scenes/Fixture.json", kScene);
         UseResources(m_res.str());
     }
@@ -103,7 +116,7 @@ protected:
 
 const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kMagenta{255, 0, 255, 255};
 const Rgba kYellow{255, 255, 0, 255}, kBlack{0, 0, 0, 255}, kGrey{64, 64, 64, 255}, kSky{16, 32, 48, 255};
-const Rgba kOrange{255, 128, 0, 255};
+const Rgba kOrange{255, 128, 0, 255}, kCyan{0, 255, 255, 255};
 
 }  // namespace
 
@@ -131,12 +144,19 @@ TEST_F(SceneRenderTest, SceneFixtureDrawsInSortingOrderThroughTheCamera) {
     // The mirrored arrow has its yellow half on the right.
     ExpectPixel(f, 250, 140, kBlack, "mirrored arrow, left half");
     ExpectPixel(f, 270, 140, kYellow, "mirrored arrow, right half");
+    // A sliced sprite covers its size in world units (0.8 x 0.2 around its centre at (260, 100)).
+    ExpectPixel(f, 222, 92, kCyan, "sliced, top-left corner");
+    ExpectPixel(f, 297, 107, kCyan, "sliced, bottom-right corner");
+    ExpectPixel(f, 260, 100, kCyan, "sliced, centre");
+    ExpectPixel(f, 217, 100, kSky, "left of the sliced box");
+    ExpectPixel(f, 260, 87, kSky, "above the sliced box");
+    ExpectPixel(f, 260, 112, kSky, "below the sliced box");
     // Inactive objects and disabled renderers draw nothing; the camera canvas
     // (Background layer, order 0) lies under every sprite and over the camera's colour.
     ExpectPixel(f, 140, 100, kGrey, "camera canvas where the hidden sprites are");
     ExpectPixel(f, 100, 10, kGrey, "camera canvas");
     ExpectPixel(f, 300, 10, kSky, "camera background");
-    // Overlay canvases draw above the world.
+    // Overlay canvases draw above the world, whatever the sprites' order.
     ExpectPixel(f, 240, 40, kOrange, "overlay image over a sprite");
     int lit = 0;
     for (int y = 140; y < 170; ++y)
@@ -145,7 +165,7 @@ TEST_F(SceneRenderTest, SceneFixtureDrawsInSortingOrderThroughTheCamera) {
 
     // The unknown sprite: one error line, and the placeholder's checker where it stands.
     EXPECT_EQ(CountLines("[Resources] " + (m_res / "Scenes/Fixture.json").string() +
-                         ": /objects/9/components/0: no sprite at 'Sprites/nope'"),
+                         ": /objects/10/components/0: no sprite at 'Sprites/nope'"),
               1)
         << LogText();
     int mentions = 0;
@@ -179,7 +199,7 @@ TEST_F(SceneRenderTest, HeadlessFramesAreDrawnOnlyWhenAskedFor) {
     EXPECT_EQ(r->frame().ReadPixel(300, 10), Rgba::Transparent());
     r->Render();
     EXPECT_EQ(r->frame().ReadPixel(300, 10), kSky);
-    EXPECT_EQ(r->stats().sprites, 7);  // every active, enabled renderer with a sprite
+    EXPECT_EQ(r->stats().sprites, 8);  // every active, enabled renderer with a sprite
 
     // Moving the camera moves the world on screen: red's centre was at x 40.
     GameObject::Find("Main Camera")->transform().SetPosition({0.4f, 0.1f, -10});
@@ -203,4 +223,52 @@ TEST_F(SceneRenderTest, NativeDialogsDrawAboveTheScene) {
     EXPECT_LT(after.b, before.b);
     NativeUI::Clear();
     NativeUI::SetPolicy(policy);
+}
+
+TEST_F(SceneRenderTest, AnAttachedWindowGetsEveryFrameLetterboxed) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("scene test", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+    if (!window) GTEST_SKIP() << "no window: " << SDL_GetError();
+    SceneManager::LoadScene("Fixture");
+    SceneRenderer* r = SceneRenderer::Get();
+    ASSERT_TRUE(r->AttachWindow(window));
+    RunFrames(1);  // no capture asked for: the window alone makes the frame drawn
+    EXPECT_EQ(r->frame().ReadPixel(300, 10), kSky);
+    // 320x180 into 640x480: full width, bars above and below.
+    EXPECT_EQ(r->presenter()->Viewport(), (PixelRect{0, 60, 640, 360}));
+    GameObject::Find("Main Camera")->GetComponent<Camera>()->backgroundColor = Color(1, 1, 1, 1);
+    RunFrames(1);
+    EXPECT_EQ(r->frame().ReadPixel(300, 10), Rgba::White());
+    r->DetachWindow();
+    EXPECT_EQ(r->presenter(), nullptr);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(SceneRenderTest, SpritesLoadFromBundleBytes) {
+    // A PNG made by the renderer itself, and a shape descriptor, as a bundle holds them.
+    RenderTarget picture(6, 4);
+    picture.Clear({0, 200, 100, 255});
+    const auto png = dataDir() / "p.png";
+    ASSERT_TRUE(picture.SavePng(png.string()));
+    const std::string bytes = testing_support::ReadFile(png);
+
+    const auto* loader = AddressableLoaders::Find(std::type_index(typeid(Sprite)), "sprites/p.png");
+    ASSERT_NE(loader, nullptr);
+    SpritePtr fromPng = SpriteFromBytes(bytes, "bundle.zip:sprites/p.png");
+    ASSERT_TRUE(fromPng);
+    EXPECT_EQ(fromPng->Name(), "p");
+    EXPECT_EQ(fromPng->Rect(), (PixelRect{0, 0, 6, 4}));
+    EXPECT_EQ(UnpremultiplyPixel(fromPng->GetTexture()->At(5, 3)), (Rgba{0, 200, 100, 255}));
+
+    SpritePtr fromShape = SpriteFromBytes(Box(8, 2, "#FF0000"), "bundle.zip:sprites/bar.sprite.json");
+    ASSERT_TRUE(fromShape);
+    EXPECT_EQ(fromShape->Name(), "bar");
+    EXPECT_EQ(fromShape->Rect().w, 8);
+
+    Debug::BeginCapture();
+    EXPECT_FALSE(SpriteFromBytes("not a picture", "bundle.zip:sprites/bad.png"));
+    EXPECT_EQ(Debug::Captured().size(), 1u) << LogText();
+    EXPECT_TRUE(HasLineContaining("bundle.zip:sprites/bad.png")) << LogText();
 }
