@@ -1,6 +1,10 @@
 #include "app/GameRegistration.h"
 
+#include "game/core/BaseGameFramework.h"
 #include "game/core/GameCoreComponents.h"
+#include "media/OzSoundManager.h"
+#include "platform/Resources.h"
+#include "platform/audio/AudioClip.h"
 #include "game/touch/GameTouchComponents.h"
 #include "game/ui/GameUIComponents.h"
 #include "services/device/DropdownContentsLanguage.h"
@@ -9,6 +13,10 @@
 namespace app {
 
 void RegisterGameComponents() {
+    // The ending screens of the game frame play their clip through the sound manager.
+    Tamsel::Dev::SetEndingClipPlayer([](const std::string& clipPath, float volume) {
+        Tamsel::Util::OzSoundManager::Instance()->PlaySound(engine::Resources::Load<engine::AudioClip>(clipPath), volume);
+    });
     Tamsel::Dev::RegisterGameCoreComponents();
     Tamsel::Dev::RegisterGameTouchComponents();
     Tamsel::Dev::RegisterGameUIComponents();

@@ -8,7 +8,9 @@
 #include "platform/Canvas.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/LoadContext.h"
+#include "platform/Resources.h"
 #include "platform/SceneManager.h"
+#include "platform/Template.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 
@@ -183,4 +185,34 @@ TEST_F(GamePlayerTest, ShowEndingWithoutResourcesSaysSo) {
     auto* f = go->AddComponent<RecordingFramework>();
     f->ShowEnding();
     EXPECT_TRUE(HasLine("[Debug] endingObj is null"));
+}
+
+class EndingScreens : public testing_support::TestWorld {};
+
+TEST_F(EndingScreens, BothBuiltInEndingsHaveACanvasAndAClip) {
+    for (const char* name : {"Ending_01", "Ending_02"}) {
+        auto t = engine::Resources::Load<engine::Template>(std::string("Activity/Ending/") + name);
+        ASSERT_TRUE(t) << name;
+        GameObject* go = t->Instantiate();
+        EXPECT_NE(go->GetComponent<Canvas>(), nullptr) << name;
+        EXPECT_TRUE(engine::Resources::Exists(std::string("Activity/Ending/Sounds/") + name)) << name;
+    }
+    EXPECT_FALSE(HasLineContaining("[Resources]")) << LogText();
+}
+
+TEST_F(EndingScreens, ShowEndingPutsTheCanvasOnTheUILayerUnderTheMainCamera) {
+    ASSERT_TRUE(SceneManager::ActivateNow("Activity"));
+    static std::string played;
+    SetEndingClipPlayer([](const std::string& path, float) { played = path; });
+    GameObject* go = GameObject::Create("F");
+    auto* f = go->AddComponent<RecordingFramework>();
+    f->ShowEnding();
+    SetEndingClipPlayer(nullptr);
+    Canvas* shown = nullptr;
+    for (Canvas* c : FindObjectsOfType<Canvas>())
+        if (c->gameObject().name.rfind("Ending_0", 0) == 0) shown = c;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->sortingLayerName, "UI");
+    EXPECT_EQ(shown->worldCamera.get(), Camera::main());
+    EXPECT_EQ(played, "Activity/Ending/Sounds/" + shown->gameObject().name.substr(0, 9));
 }
