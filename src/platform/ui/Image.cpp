@@ -61,7 +61,8 @@ bool Image::PopulateDrawItem(UIDrawItem& item) const {
 void Image::Load(const Json& data, LoadContext& ctx) {
     Graphic::Load(data, ctx);
     if (data.contains("sprite") && data["sprite"].is_string()) sprite = LoadUISprite(data["sprite"].get<std::string>(), ctx);
-    std::string t = ctx.Get<std::string>(data, "type", "");
+    // "type" names the component itself in a template; the image type has a key of its own.
+    std::string t = ctx.Get<std::string>(data, "imageType", "");
     if (t == "Simple") type = ImageType::Simple;
     else if (t == "Sliced") type = ImageType::Sliced;
     else if (t == "Tiled") type = ImageType::Tiled;

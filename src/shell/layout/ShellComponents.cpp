@@ -2,6 +2,8 @@
 
 #include "platform/ComponentRegistry.h"
 #include "platform/ui/Event.h"
+#include "shell/BasePopup.h"
+#include "shell/CoreUI.h"
 #include "shell/layout/AspectRatioClamper.h"
 #include "shell/layout/AspectRatioMatchSize.h"
 #include "shell/layout/CameraCanvasSync.h"
@@ -29,6 +31,12 @@ void RegisterShellComponents() {
     r.Register<U::UISafeAreaMarginPos>("UISafeAreaMarginPos");
     engine::EventMethods::Register<CustomScrollRect>("OnChangeScrollValue", &CustomScrollRect::OnChangeScrollValue);
     engine::EventMethods::Register<InfiniteScrollRect>("OnValueChanged", &InfiniteScrollRect::OnValueChanged);
+    // Popups and the in-game interface.
+    r.Register<BasePopup>("BasePopup");
+    r.Register<CoreUI>("CoreUI");
+    engine::EventMethods::Register<BasePopup>("SendSignalClosePopup", &BasePopup::SendSignalClosePopup);
+    engine::EventMethods::Register<CoreUI>("LoadMain", &CoreUI::LoadMain);
+    engine::EventMethods::Register<CoreUI>("ShowEndingPopup", &CoreUI::ShowEndingPopup);
 }
 
 }  // namespace Tamsel::Dev

@@ -1,7 +1,7 @@
 #pragma once
 
 namespace Tamsel::Dev {
-/// Registers the shell's scroll views and screen-layout helpers, and their
+/// Registers the shell's scroll views, screen-layout helpers, popups and in-game interface, and their
 /// wireable methods (idempotent).
 void RegisterShellComponents();
 }  // namespace Tamsel::Dev
