@@ -62,6 +62,7 @@ protected:
     CustomScrollRect* OpenMenu() {
         Template t("Menu", "menu.json", Json::parse(kStrip));
         GameObject* menu = t.Instantiate();
+        EXPECT_FALSE(HasLineContaining("menu.json")) << LogText();
         return menu->transform().Find("Scroll")->gameObject().GetComponent<CustomScrollRect>();
     }
     void Drag(float fromX, float toX) {

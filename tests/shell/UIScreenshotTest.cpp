@@ -58,6 +58,7 @@ TEST_F(UIScreenshotTest, AWideScreenShowsTheClampedPanelTheButtonAndItsLabel) {
     MakeEventSystem();
     Template t("Screen", "screen.json", Json::parse(kScreen));
     GameObject* screen = t.Instantiate();
+    EXPECT_FALSE(HasLineContaining("screen.json")) << LogText();
     RunFrames(2);
     SceneRenderer* renderer = SceneRenderer::Get();
     ASSERT_NE(renderer, nullptr);
