@@ -94,6 +94,7 @@ TEST_F(WidgetTest, DropdownOpensAListWithOneItemPerOptionAndChoosingClosesIt) {
     Tap(Px({0, 0}));
     GameObject* list = dd->list();
     ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(HasLineContaining("[Resources]")) << LogText();  // the built-in list template loads cleanly
     EXPECT_EQ(list->name, "Dropdown List");
     EXPECT_EQ(list->transform().parent(), &bg->transform());
     Transform* content = list->transform().Find("Viewport/Content");
