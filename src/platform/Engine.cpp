@@ -14,6 +14,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/native/NativeUI.h"
 #include "platform/network/WebRequest.h"
+#include "platform/particles/ParticleSimulation.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/UISystem.h"
@@ -64,6 +65,8 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     m_world->AddSystem<AudioSystem>(m_options.headless ? AudioBackend::Silent : AudioBackend::Sdl);
     // Animators after LateUpdate; the renderer last, once everything has moved.
     m_world->AddSystem<AnimatorSystem>();
+    // Particles after the animators, so emitters are where this frame left them.
+    m_world->AddSystem<ParticleSimulation>();
     m_world->AddSystem<SceneRenderer>();
 }
 

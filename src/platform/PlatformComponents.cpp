@@ -4,6 +4,7 @@
 #include "platform/StaticCoroutine.h"
 #include "platform/animation/AnimatorSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UIComponents.h"
@@ -24,6 +25,7 @@ void RegisterPlatformComponents() {
     RegisterRenderComponents();
     RegisterAnimationComponents();
     RegisterUIComponents();
+    RegisterParticleComponents();
 }
 
 }  // namespace engine

@@ -46,15 +46,21 @@ struct SpriteItem {
     int order;
     int seq;
     SpriteRenderer* renderer;
+    const WorldDrawable* drawable = nullptr;
 };
 
 void CollectSprites(GameObject& go, int cullingMask, std::vector<SpriteItem>& out, int& seq) {
     if (!go.activeInHierarchy()) return;
     const bool seen = go.layer < 0 || go.layer > 31 || (cullingMask & (1 << go.layer)) != 0;
     if (seen)
-        for (Component* c : go.components())
-            if (auto* sr = dynamic_cast<SpriteRenderer*>(c); sr && sr->enabled() && sr->sprite)
+        for (Component* c : go.components()) {
+            if (auto* sr = dynamic_cast<SpriteRenderer*>(c); sr && sr->enabled() && sr->sprite) {
                 out.push_back({sr->sortingLayerOrder(), sr->sortingOrder, seq++, sr});
+            } else if (auto* d = dynamic_cast<const WorldDrawable*>(c); d && d->HasSomethingToDraw()) {
+                auto* b = dynamic_cast<const Behaviour*>(c);
+                if (!b || b->enabled()) out.push_back({d->drawSortingLayer(), d->drawSortingOrder(), seq++, nullptr, d});
+            }
+        }
     for (Transform* ch : go.transform().children()) CollectSprites(ch->gameObject(), cullingMask, out, seq);
 }
 
@@ -273,7 +279,10 @@ void SceneRenderer::DrawWorldAndUI(Canvas2D& canvas) {
             const UIDrawItem& b = *inWorld[ui_i];
             spriteNext = a.layer != b.sortingLayer ? a.layer < b.sortingLayer : a.order <= b.sortingOrder;
         }
-        if (spriteNext) {
+        if (spriteNext && sprites[si].drawable) {
+            sprites[si++].drawable->DrawWorld(canvas, view);
+            ++m_stats.drawables;
+        } else if (spriteNext) {
             DrawSpriteRenderer(canvas, *sprites[si++].renderer, view);
             ++m_stats.sprites;
         } else {

@@ -22,8 +22,25 @@ struct SDL_Window;
 
 namespace engine {
 
+/// A component that draws itself among the world's sprites (particle systems):
+/// collected with the SpriteRenderers of active objects the camera sees, and
+/// sorted by the same sorting layer, order and hierarchy order.
+class WorldDrawable {
+public:
+    virtual ~WorldDrawable() = default;
+    /// Index of its sorting layer in draw order, and its order in that layer.
+    virtual int drawSortingLayer() const = 0;
+    virtual int drawSortingOrder() const = 0;
+    /// False leaves it out of this frame.
+    virtual bool HasSomethingToDraw() const = 0;
+    /// `worldToTarget` maps world units to frame pixels (y down).
+    virtual void DrawWorld(Canvas2D& canvas, const Affine2D& worldToTarget) const = 0;
+};
+
 struct SceneRenderStats {
     int sprites = 0;
+    /// WorldDrawables drawn (particle systems, ...).
+    int drawables = 0;
     int uiItems = 0;
     int dialogs = 0;
     bool toast = false;
