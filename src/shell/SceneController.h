@@ -69,7 +69,8 @@ public:
     void ShowLoading(bool isShow, int32_t index, bool isRandom);
 
     void Awake() override;
-    /// Sends the loading-time sums of the whole run.
+    /// Sends the loading-time sums of the whole run; the engine's shutdown calls it while every
+    /// object is still alive (OnDestroy sends them only if the controller goes earlier).
     void OnApplicationQuit() override;
     void OnDestroy() override;
 
