@@ -164,6 +164,10 @@ bool Input::GetKeyUp(KeyCode key) {
     auto it = S().keys.find(static_cast<int>(key));
     return it != S().keys.end() && it->second.up;
 }
+void Input::ConsumeKeyUp(KeyCode key) {
+    auto it = S().keys.find(static_cast<int>(key));
+    if (it != S().keys.end()) it->second.up = false;
+}
 bool Input::anyKey() {
     for (auto& [k, st] : S().keys)
         if (st.held) return true;

@@ -88,6 +88,9 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    /// Takes this frame's release of a key away from everyone else (an
+    /// overlay that handled the back key itself).
+    static void ConsumeKeyUp(KeyCode key);
     static bool anyKey();
 
     // ---- injection (tests, autoplay, the SDL backend) -----------------------

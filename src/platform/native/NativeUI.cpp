@@ -1,5 +1,7 @@
 #include "platform/native/NativeUI.h"
 
+#include "platform/input/Input.h"
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -277,6 +279,11 @@ NativeUISystem::NativeUISystem() {
     InstallDesktopUrlOpener();
 }
 
-void NativeUISystem::OnInput() { NativeUI::Update(Time::unscaledDeltaTime); }
+void NativeUISystem::OnInput() {
+    // The back key closes an open dialog first, as the platform's dialogs do;
+    // nothing behind the dialog sees that press.
+    if (Input::GetKeyUp(KeyCode::Escape) && NativeUI::HandleBack()) Input::ConsumeKeyUp(KeyCode::Escape);
+    NativeUI::Update(Time::unscaledDeltaTime);
+}
 
 }  // namespace engine

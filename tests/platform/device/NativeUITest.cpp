@@ -9,6 +9,7 @@
 
 #include "TestWorld.h"
 #include "platform/Application.h"
+#include "platform/input/Input.h"
 #include "platform/native/DesktopOpener.h"
 #include "platform/native/NativeOverlay.h"
 #include "platform/native/NativeUI.h"
@@ -231,3 +232,24 @@ TEST_F(NativeUITest, DesktopOpenerPassesTheLinkAsOneArgument) {
 }
 
 }  // namespace
+
+TEST_F(NativeUITest, BackKeyClosesTheTopDialogAndNothingBehindItSeesThePress) {
+    NativeUI::SetPolicy(DialogPolicy::None);
+    const int id = Show("asked", true);
+    RunFrames(1);
+    engine::Input::InjectKey(engine::KeyCode::Escape, true);
+    RunFrames(1);
+    engine::Input::InjectKey(engine::KeyCode::Escape, false);
+    bool sawRelease = false;
+    RunFrames(1);
+    sawRelease = engine::Input::GetKeyUp(engine::KeyCode::Escape);
+    EXPECT_EQ(NativeUI::FindDialog(id), nullptr);
+    EXPECT_FALSE(sawRelease);
+    // With no dialog open the release reaches the game.
+    engine::Input::InjectKey(engine::KeyCode::Escape, true);
+    RunFrames(1);
+    engine::Input::InjectKey(engine::KeyCode::Escape, false);
+    RunFrames(1);
+    EXPECT_TRUE(engine::Input::GetKeyUp(engine::KeyCode::Escape));
+    NativeUI::SetPolicy(DialogPolicy::Ok);
+}
