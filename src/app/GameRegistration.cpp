@@ -5,6 +5,7 @@
 #include "media/OzSoundManager.h"
 #include "platform/Resources.h"
 #include "platform/audio/AudioClip.h"
+#include "game/machine/GameMachineComponents.h"
 #include "game/touch/GameTouchComponents.h"
 #include "game/ui/GameUIComponents.h"
 #include "services/device/DropdownContentsLanguage.h"
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
     });
     Tamsel::Dev::RegisterGameCoreComponents();
     Tamsel::Dev::RegisterGameTouchComponents();
+    Tamsel::Dev::RegisterGameMachineComponents();
     Tamsel::Dev::RegisterGameUIComponents();
     Tamsel::Dev::RegisterShellComponents();
     Tamsel::Util::RegisterLanguageComponents();

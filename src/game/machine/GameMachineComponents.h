@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Tamsel::Dev {
+/// Registers the makeover machine's components: MakeoverFramework, EmptyFramework, ToolObject and
+/// TutorialTouch (idempotent).
+void RegisterGameMachineComponents();
+}  // namespace Tamsel::Dev

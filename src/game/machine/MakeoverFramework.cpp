@@ -1,0 +1,596 @@
+#include "game/machine/MakeoverFramework.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "content/MakeoverGameLoader.h"
+#include "game/core/RunGameDis.h"
+#include "game/machine/ToolObject.h"
+#include "game/machine/TutorialTouch.h"
+#include "platform/Debug.h"
+#include "platform/LoadContext.h"
+#include "platform/Math.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Screenshots.h"
+#include "platform/render/SpriteAssets.h"
+#include "platform/ui/Button.h"
+#include "services/device/OzLanguageManager.h"
+#include "services/logging/MakeOverLogSender.h"
+#include "services/logging/OzFirebaseManager.h"
+#include "shell/CoreUI.h"
+#include "shell/SceneController.h"
+
+namespace Tamsel::Dev {
+
+using engine::Debug;
+using Util::OzSoundManager;
+
+namespace {
+
+/// Completes its signal however the coroutine that holds it ends.
+struct CompleteOnExit {
+    std::shared_ptr<engine::AsyncCompletion> signal;
+    ~CompleteOnExit() {
+        if (signal) signal->Complete();
+    }
+};
+
+/// Waits from a task until another piece of work has signalled its end.
+engine::CompletionAwaiter<engine::AsyncCompletion> WaitFor(engine::AsyncCompletion& signal) { return {signal}; }
+
+engine::Task<std::shared_ptr<const engine::Template>> LoadTemplate(std::string key) {
+    auto asset = co_await Addressable::MakeoverGameLoader::LoadAsset<engine::Template>(key);
+    if (!asset) throw std::runtime_error("[Exception] no object template under the key '" + key + "'");
+    co_return asset;
+}
+
+MakeoverCharacterType ReadCharacterType(const engine::Json& value, engine::LoadContext& ctx,
+                                        MakeoverCharacterType fallback) {
+    if (value.is_number_integer()) {
+        int v = value.get<int>();
+        if (v >= 0 && v <= 3) return static_cast<MakeoverCharacterType>(v);
+    } else if (value.is_string()) {
+        for (auto t : {MakeoverCharacterType::Empty, MakeoverCharacterType::Miro, MakeoverCharacterType::Zebb,
+                       MakeoverCharacterType::Tuvi})
+            if (ToString(t) == value.get<std::string>()) return t;
+    }
+    ctx.Error("m_makeoverCharacterType must be Empty, Miro, Zebb, Tuvi or 0 to 3");
+    return fallback;
+}
+
+void ReadSprites(const engine::Json& data, const char* key, engine::LoadContext& ctx,
+                 MakeoverFramework::SpriteList& out) {
+    auto it = data.find(key);
+    if (it == data.end()) return;
+    if (!it->is_array()) {
+        ctx.Error(std::string(key) + " must be a list of sprite paths");
+        return;
+    }
+    out.clear();
+    for (const auto& v : *it) out.push_back(engine::LoadSpriteReference(v, ctx));
+}
+
+}  // namespace
+
+// ---- properties -------------------------------------------------------------------
+
+void MakeoverFramework::SetCurrentMakeoverStage(MakeoverStage stage) {
+    m_currentMakeoverStage = stage;
+    Debug::Log("[Makeover]change stage : " + ToString(stage));
+    RunGameDis::Stage = stage;
+    // Play stages are photographed once their object is in place; the ending has none to wait for.
+    if (stage == MakeoverStage::Ending) CaptureStage();
+    OnChangeMode(stage);
+}
+
+// ---- creation and destruction ----------------------------------------------------------
+
+void MakeoverFramework::Awake() { SceneController::Instance()->ShowLoading(true, 0, true); }
+
+void MakeoverFramework::OnDestroy() {
+    if (auto* sound = OzSoundManager::InstanceIfExists()) sound->StopAllSound();
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------
+
+void MakeoverFramework::InitGame() {
+    fastShare = 0;
+    isGameStart = false;
+    m_stageSpawned = false;
+
+    engine::GameObject* check = engine::GameObject::Find("btn_check");
+    NextButton = check ? check->GetComponent<TouchReciever>() : nullptr;
+    engine::Ref<MakeoverFramework> self(this);
+    NextButton->SetOnTouchBegin([self](TouchInfo) {
+        if (self) self->StartRoutine(self->CorNextButton());
+    });
+    NextButton->gameObject().SetActive(false);
+
+    cam = engine::Camera::main();
+
+    switch (m_makeoverCharacterType) {
+        case MakeoverCharacterType::Miro:
+            m_baseAddresskey = "miro_stage_";
+            m_characterAddresskey = "miro_character_";
+            break;
+        case MakeoverCharacterType::Zebb:
+            m_baseAddresskey = "zebb_stage_";
+            m_characterAddresskey = "zebb_character_";
+            break;
+        case MakeoverCharacterType::Tuvi:
+            m_baseAddresskey = "tuvi_stage_";
+            m_characterAddresskey = "tuvi_character_";
+            break;
+        default:
+            m_baseAddresskey = "empty_stage_";
+            m_characterAddresskey = "empty_character_";
+            break;
+    }
+
+    SoundDataLoad();
+    SetCurrentMakeoverStage(MakeoverStage::Intro);
+    ReportScreen();
+}
+
+engine::Task<> MakeoverFramework::SoundDataLoad() {
+    if (m_speechData || m_soundData) co_return;
+    engine::Ref<MakeoverFramework> self(this);
+    auto loaded = std::make_shared<engine::AsyncCompletion>();
+    m_soundsLoaded = loaded;
+    CompleteOnExit signal{loaded};
+
+    Util::RegisterSoundDataLoaders();
+    const std::string soundKey = m_baseAddresskey + "sound";
+    const std::string speechKey = m_baseAddresskey + "speech";
+    auto sound = co_await Addressable::MakeoverGameLoader::LoadAsset<Util::SoundData>(soundKey);
+    if (!self) throw engine::TaskCancelled();
+    if (!sound) throw std::runtime_error("[Exception] no sound data under the key '" + soundKey + "'");
+    m_soundData = sound;
+    auto speech = co_await Addressable::MakeoverGameLoader::LoadAsset<Util::LocSoundData>(speechKey);
+    if (!self) throw engine::TaskCancelled();
+    if (!speech) throw std::runtime_error("[Exception] no speech data under the key '" + speechKey + "'");
+    m_speechData = speech;
+}
+
+engine::Routine MakeoverFramework::OnGameIntro() {
+    Debug::Log("[EmptyScene] intro");
+    while (!m_anim_1) {
+        co_await engine::NextFrame{};
+        if (m_mainCharater) m_anim_1 = m_mainCharater->GetComponentInChildren<engine::Animator>(true);
+    }
+    if (!m_stageSpawned) co_await engine::Until{[this] { return m_stageSpawned; }};
+
+    m_tutorialCor = StartRoutine(Intro());
+    co_await engine::Until{[this] { return !IsSet(m_tutorialCor); }};
+
+    if (engine::Button* skip = SkipButton()) skip->gameObject().SetActive(false);
+    if (m_nowSpeech) OzSoundManager::Instance()->Stop(m_nowSpeech);
+    m_nowSpeech = nullptr;
+    if (m_wub) engine::Destroy(m_wub.get());
+    PlayCharacter(m_idle);
+    SetCurrentMakeoverStage(MakeoverStage::Stage01);
+}
+
+engine::Routine MakeoverFramework::Intro() {
+    PlayCharacter("hi");
+    if (m_wub) m_wub->SetActive(true);
+    co_await engine::Seconds{PlaySpeechOrder("Intro0", 1, 1.f)};
+
+    PlayCharacter(m_idle);
+    PlayGuide("wub_hi");
+    m_tutorialCor_2 = StartRoutine(SpeechOrderCor("Intro0", 2));
+    engine::RoutineHandle series = m_tutorialCor_2;
+    co_await series;
+
+    PlayGuide("wub_talk");
+    for (int i = 0; i < 4; ++i) {
+        m_nowSound = PlayEffect("TutorialIcon", 0.5f);
+        engine::Transform* stage = m_currentStage ? &m_currentStage->transform() : nullptr;
+        engine::Transform* preview = stage && stage->childCount() > 0 ? stage->GetChild(0) : nullptr;
+        if (preview && i < preview->childCount())
+            preview->GetChild(i)->gameObject().SetActive(true);
+        else
+            Debug::LogError("[Exception] the intro stage has no preview icon " + std::to_string(i));
+        co_await engine::Seconds{PlaySpeechOrder("IntroTutorial0", i + 1, 1.f) + 0.2f};
+    }
+
+    PlayCharacter("hi");
+    PlayGuide("wub_idle");
+    PlayGuide("wub_out");
+    PlaySpeechOrder("IntroTutorial0", 5, 1.f);
+    co_await engine::Seconds{1.5f};
+    m_tutorialCor = {};
+}
+
+engine::Routine MakeoverFramework::OnGameLoop() {
+    while (UpdateGameLogic()) co_await engine::NextFrame{};
+}
+
+bool MakeoverFramework::UpdateGameLogic() {
+    switch (m_currentMakeoverStage) {
+        case MakeoverStage::Stage01: UpdateStage01(); return true;
+        case MakeoverStage::Stage02: UpdateStage02(); return true;
+        case MakeoverStage::Stage03: UpdateStage03(); return true;
+        case MakeoverStage::Stage04: UpdateStage04(); return true;
+        default: return false;
+    }
+}
+
+engine::Routine MakeoverFramework::OnGameOutro() { co_return; }
+
+engine::Routine MakeoverFramework::OnGameEnding() { co_return; }
+
+// ---- stage machine -------------------------------------------------------------------------
+
+engine::Task<> MakeoverFramework::OnChangeMode(MakeoverStage state) {
+    engine::Ref<MakeoverFramework> self(this);
+    auto dropStage = [this] {
+        m_stageSpawned = false;
+        if (m_currentStage) engine::Destroy(m_currentStage.get());
+        m_currentStage = nullptr;
+    };
+    dropStage();
+
+    // Changes run one after another: a change that arrives while the previous one still loads
+    // waits for it and then clears what it spawned, so that exactly one stage object exists and
+    // the previous change's pre-load is there for this one.
+    auto previous = m_changeDone;
+    auto mine = std::make_shared<engine::AsyncCompletion>();
+    m_changeDone = mine;
+    CompleteOnExit finished{mine};
+    auto superseded = [this, mine] { return m_changeDone != mine; };
+    if (previous && !previous->IsDone()) {
+        co_await WaitFor(*previous);
+        dropStage();
+    }
+
+    const int n = static_cast<int>(state);
+    if (state == MakeoverStage::Ending || n < 0 || n > 4) co_return;
+    Debug::Log("[Debug] on change mode");
+
+    if (!m_preLoadNextStage) {
+        auto stage = co_await LoadTemplate(m_baseAddresskey + std::to_string(n));
+        if (!self) throw engine::TaskCancelled();
+        m_preLoadNextStage = stage;
+    }
+    if (!m_mainCharater) {
+        auto character = co_await LoadTemplate(m_characterAddresskey + std::to_string(n));
+        if (!self) throw engine::TaskCancelled();
+        m_preLoadNextCharater = character;
+        if (!m_mainCharater) m_mainCharater = character->Instantiate(&transform());
+    }
+    // The intro plays music and speech from the tables as soon as its stage exists.
+    if (auto sounds = m_soundsLoaded; sounds && !sounds->IsDone()) co_await WaitFor(*sounds);
+    if (superseded()) co_return;
+
+    m_currentStage = m_preLoadNextStage->Instantiate(&transform());
+    StepSpwanEvent();
+
+    if (n < static_cast<int>(MakeoverStage::Stage04)) {
+        auto next = co_await LoadTemplate(m_baseAddresskey + std::to_string(n + 1));
+        if (!self) throw engine::TaskCancelled();
+        m_preLoadNextStage = next;
+        if (!superseded()) m_stageSpawned = true;
+    }
+}
+
+void MakeoverFramework::StepSpwanEvent() {
+    CharacterSpwanEvent();
+
+    std::vector<engine::Ref<TouchReciever>> found;
+    for (TouchReciever* r : engine::FindObjectsOfType<TouchReciever>()) found.emplace_back(r);
+    m_touchRecievers = std::move(found);
+    const auto& receivers = *m_touchRecievers;
+    engine::Ref<MakeoverFramework> self(this);
+
+    switch (m_currentMakeoverStage) {
+        case MakeoverStage::Intro: {
+            engine::Button* skip = SkipButton();
+            if (skip) skip->gameObject().SetActive(true);
+            SceneController::Instance()->ShowLoading(false, 0, true);
+            PlayMusic("BaseBGM", 0.2f);
+            if (skip) {
+                skip->onClick.AddListener([self] {
+                    if (self) self->TutorialSkip();
+                });
+                skip->onClick.AddListener([self] {
+                    if (self) self->PlayEffect("CheckButtonClick", 1.f);
+                });
+            }
+            break;
+        }
+        case MakeoverStage::Stage01:
+        case MakeoverStage::Stage02: {
+            const bool levels = m_currentMakeoverStage == MakeoverStage::Stage02;
+            for (int i = 0; i < static_cast<int>(receivers.size()); ++i) {
+                engine::Ref<TouchReciever> r = receivers[i];
+                r->SetOnTouchBegin([self, r, i, levels](TouchInfo t) {
+                    if (!self) return;
+                    int level = 0;
+                    if (levels && r)
+                        if (auto* tool = r->GetComponent<ToolObject>()) level = tool->toolLevel;
+                    self->OnBeginDrag(t, i, level);
+                });
+                r->SetOnTouchDrag([self, i](TouchInfo t) {
+                    if (self) self->OnDrag(t, i);
+                });
+                r->SetOnTouchEnd([self, i](TouchInfo t) {
+                    if (self) self->OnEndDrag(t, i);
+                });
+            }
+            if (levels)
+                AwakeStage02();
+            else
+                AwakeStage01();
+            break;
+        }
+        case MakeoverStage::Stage03:
+            AwakeStage03();
+            for (int i = 0; i < static_cast<int>(receivers.size()); ++i)
+                receivers[i]->SetOnTouchBegin([self, i](TouchInfo) {
+                    if (self) self->ChoicePaintLocation(i);
+                });
+            break;
+        case MakeoverStage::Stage04:
+            AwakeStage04();
+            StageClear();
+            if (auto* anim = NextButton->GetComponent<engine::Animator>()) anim->Play("btn_check", 0, 1.0f);
+            break;
+        default:
+            break;
+    }
+
+    NextButton->transform().SetAsLastSibling();
+    CaptureStage();
+}
+
+void MakeoverFramework::CaptureStage() {
+    if (engine::Screenshots::Enabled()) StartRoutine(CorCaptureStage("stage_" + ToString(m_currentMakeoverStage)));
+}
+
+engine::Routine MakeoverFramework::CorCaptureStage(std::string reason) {
+    // Late enough for the stage's objects to have popped in.
+    co_await engine::Seconds{0.5f};
+    engine::Screenshots::Capture(reason);
+}
+
+void MakeoverFramework::AdvanceStage(bool runEnding) {
+    if (runEnding) Ending();
+    SetCurrentMakeoverStage(static_cast<MakeoverStage>(static_cast<int>(m_currentMakeoverStage) + 1));
+}
+
+void MakeoverFramework::Ending() {
+    PlayMusic("EndingBGM", 0.2f);
+    speechLength = PlaySpeechRamdon("Ending0", 3);
+    if (m_bg && m_bgSprites.size() > 3) m_bg->sprite = m_bgSprites[3];
+    engine::Transform& button = NextButton->transform();
+    engine::Vector3 p = button.localPosition();
+    button.SetLocalPosition({p.x + 600.f, p.y, p.z});
+    StageClear();
+    ReportScreen();
+}
+
+// ---- next button -------------------------------------------------------------------------
+
+engine::Routine MakeoverFramework::CorNextButton() {
+    NextMotion();
+    TutorialSkip();
+    StopCurrentSpeech();
+    PlayEffect("CheckButtonClick", 1.f);
+    if (auto* collider = NextButton->GetComponent<engine::Collider2D>()) collider->SetEnabled(false);
+    if (auto* anim = NextButton->GetComponent<engine::Animator>())
+        anim->Play(m_currentMakeoverStage == MakeoverStage::Stage03 ? "btn_check_tap2" : "btn_check_tap");
+    co_await engine::Seconds{1.f};
+    NextButton->gameObject().SetActive(false);
+    StopCurrentSpeech();
+    MakeOverLogSender::SendOnBtn(false, false);
+    NextProcess();
+}
+
+void MakeoverFramework::NextMotion() {
+    switch (m_currentMakeoverStage) {
+        case MakeoverStage::Stage03:
+            for (const std::string& entry : m_colorFirebase)
+                if (!entry.empty()) MakeOverLogSender::SendOnItemBtn(listName_01, entry + "_final");
+            break;
+        case MakeoverStage::Stage04:
+            MakeOverLogSender::SendOnItemBtn(listName_01, m_itemFirebase[0] + "_final");
+            MakeOverLogSender::SendOnItemBtn(listName_02, m_itemFirebase[1] + "_final");
+            if (m_currentStage) m_currentStage->SetActive(false);
+            break;
+        case MakeoverStage::Stage02:
+            if (m_currentStage) m_currentStage->SetActive(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void MakeoverFramework::NextProcess() {
+    TouchReset();
+    if (m_currentMakeoverStage != MakeoverStage::Stage01) StopAllRoutines();
+}
+
+void MakeoverFramework::StageClear() {
+    NextButton->gameObject().SetActive(true);
+    if (m_currentMakeoverStage != MakeoverStage::Stage04) PlayEffect("CheckButtonOn", 0.5f);
+    if (auto* collider = NextButton->GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
+}
+
+void MakeoverFramework::TouchReset() {
+    if (!m_touchRecievers) return;
+    for (auto& r : *m_touchRecievers)
+        if (r) r->ClearAllEvents();
+    m_touchRecievers.reset();
+}
+
+// ---- voice and loop sounds ---------------------------------------------------------------
+
+float MakeoverFramework::PlaySpeechOrder(const std::string& clip, int order, float vol) {
+    const std::string name = clip + std::to_string(order);
+    Util::AudioClipRef found = m_speechData ? m_speechData->GetLocAudioClip(name) : nullptr;
+    if (!found) {
+        Debug::Log("[System] : " + name + "는 없는 클립입니다.");
+        return 0;
+    }
+    m_nowSpeech = OzSoundManager::Instance()->PlaySound(found, vol);
+    return found->length();
+}
+
+float MakeoverFramework::PlaySpeechRamdon(const std::string& clip, int Range) {
+    // Looked up quietly: the draw below may ask for numbers that do not exist.
+    auto exists = [this](const std::string& name) {
+        if (!m_speechData) return false;
+        for (const auto& c : m_speechData->GetList(Util::OzLanguageManager::ContentsLanguage()))
+            if (c && c->name() == name) return true;
+        return false;
+    };
+    if (!exists(clip + "1")) return 2;
+    std::string name;
+    do {
+        name = clip + std::to_string(engine::Random::Range(1, std::max(Range, 1) + 1));
+    } while (!exists(name));
+    Util::AudioClipRef found = m_speechData->GetLocAudioClip(name);
+    m_nowSpeech = OzSoundManager::Instance()->PlaySound(found, 1.f);
+    return found->length();
+}
+
+engine::Routine MakeoverFramework::SpeechOrderCor(std::string clip, int order) {
+    for (int i = order;; ++i) {
+        if (i > 98) break;
+        const float length = PlaySpeechOrder(clip, i, 1.f);
+        co_await engine::Seconds{length};
+        if (length == 0) break;
+    }
+    m_speechCor = {};
+}
+
+void MakeoverFramework::StopCurrentSpeech() {
+    if (!m_nowSpeech) return;
+    if (IsSet(m_speechCor)) StopRoutine(m_speechCor);
+    m_speechCor = {};
+    OzSoundManager::Instance()->Stop(m_nowSpeech);
+    m_nowSpeech = nullptr;
+}
+
+void MakeoverFramework::LoopSoundDetect(const std::string& ClipName, float loopDelay) {
+    if (IsSet(m_soundCoroutine)) return;
+    m_soundCoroutine = StartRoutine(PlaySoundloop(m_soundData ? m_soundData->GetSFXClip(ClipName) : nullptr, loopDelay));
+}
+
+engine::Routine MakeoverFramework::PlaySoundloop(Util::AudioClipRef clip, float loopDelay) {
+    while (true) {
+        m_nowSound = OzSoundManager::Instance()->PlaySound(clip, 1.f);
+        co_await engine::Seconds{(clip ? clip->length() : 0.f) + loopDelay};
+    }
+}
+
+void MakeoverFramework::StopLoopSound() {
+    if (!IsSet(m_soundCoroutine)) return;
+    StopRoutine(m_soundCoroutine);
+    m_soundCoroutine = {};
+    OzSoundManager::Instance()->Stop(m_nowSound);
+}
+
+void MakeoverFramework::TutorialSkip() {
+    if (IsSet(m_tutorialCor)) {
+        StopRoutine(m_tutorialCor);
+        m_tutorialCor = {};
+        if (m_TTouch) m_TTouch->TutorialStop();
+        if (m_currentMakeoverStage == MakeoverStage::Intro) StopCurrentSpeech();
+    }
+    if (IsSet(m_tutorialCor_2)) {
+        StopRoutine(m_tutorialCor_2);
+        m_tutorialCor_2 = {};
+    }
+    if (m_TTouch) m_TTouch->TutorialStop();
+}
+
+// ---- stage hooks: the stage contents fill these in -------------------------------------
+
+void MakeoverFramework::AwakeStage01() {}
+engine::Routine MakeoverFramework::StartMotion(engine::Vector3) { co_return; }
+void MakeoverFramework::AwakeStage02() {}
+void MakeoverFramework::AwakeStage03() {}
+void MakeoverFramework::AwakeStage04() {}
+void MakeoverFramework::UpdateStage01() {}
+void MakeoverFramework::UpdateStage02() { Update02Exception(); }
+void MakeoverFramework::Update02Exception() {}
+void MakeoverFramework::UpdateStage03() {}
+void MakeoverFramework::UpdateStage04() {}
+void MakeoverFramework::CharacterSpwanEvent() {}
+void MakeoverFramework::Wash() {}
+void MakeoverFramework::WashStep01Exception() {}
+void MakeoverFramework::WashStep02Exception() {}
+void MakeoverFramework::Dry(const std::string&) {}
+void MakeoverFramework::DryAnimationStart() {}
+void MakeoverFramework::DryAnimationEnd() {}
+engine::Routine MakeoverFramework::BehaviorInduce() { co_return; }
+void MakeoverFramework::OnColorButton(ButtonInfo&) {}
+void MakeoverFramework::ColorPolish(ButtonInfo&) {}
+void MakeoverFramework::OnItemBtn(ButtonInfo&) {}
+void MakeoverFramework::ItemBtnAction(ButtonInfo&) {}
+void MakeoverFramework::OnBeginDrag(TouchInfo, int, int) {}
+void MakeoverFramework::OnDrag(TouchInfo, int) {}
+void MakeoverFramework::OnEndDrag(TouchInfo, int) {}
+void MakeoverFramework::ChoicePaintLocation(int) {}
+
+// ---- helpers -------------------------------------------------------------------------------
+
+void MakeoverFramework::ReportScreen() {
+    Util::OzFirebaseManager::SetScreenView(ToString(MakeOverLogSender::GetCombineScreen()));
+}
+
+MakeoverFramework::SourceRef MakeoverFramework::PlayEffect(const std::string& name, float volume) {
+    return OzSoundManager::Instance()->PlaySound(m_soundData ? m_soundData->GetSFXClip(name) : nullptr, volume);
+}
+
+void MakeoverFramework::PlayMusic(const std::string& name, float volume) {
+    OzSoundManager::Instance()->PlayBGM(m_soundData ? m_soundData->GetBGMClip(name) : nullptr, volume);
+}
+
+void MakeoverFramework::PlayCharacter(const std::string& state) {
+    if (m_anim_1) m_anim_1->Play(state);
+}
+
+void MakeoverFramework::PlayGuide(const std::string& state) {
+    if (!m_wub) return;
+    if (auto* anim = m_wub->GetComponentInChildren<engine::Animator>(true)) anim->Play(state);
+}
+
+engine::Button* MakeoverFramework::SkipButton() const {
+    for (CoreUI* ui : engine::FindObjectsOfType<CoreUI>())
+        if (ui->skipBtn) return ui->skipBtn.get();
+    return nullptr;
+}
+
+// ---- template fields -----------------------------------------------------------------------
+
+void MakeoverFramework::Load(const engine::Json& data, engine::LoadContext& ctx) {
+    BaseGameFramework::Load(data, ctx);
+    if (data.contains("m_activityRoot")) ctx.Reference(data["m_activityRoot"], m_activityRoot);
+    if (data.contains("m_wub")) ctx.Reference(data["m_wub"], m_wub);
+    if (data.contains("m_TTouch")) ctx.Reference(data["m_TTouch"], m_TTouch);
+    if (data.contains("m_bg")) ctx.Reference(data["m_bg"], m_bg);
+    if (data.contains("m_makeoverCharacterType"))
+        m_makeoverCharacterType = ReadCharacterType(data["m_makeoverCharacterType"], ctx, m_makeoverCharacterType);
+    m_react = ctx.Get<std::string>(data, "m_react", m_react);
+    m_idle = ctx.Get<std::string>(data, "m_idle", m_idle);
+    m_curious = ctx.Get<std::string>(data, "m_curious", m_curious);
+    m_step02Induce = ctx.Get<std::string>(data, "m_step02Induce", m_step02Induce);
+    colorhex = ctx.Get<std::vector<std::string>>(data, "colorhex", colorhex);
+    m_washValue = ctx.Get<float>(data, "m_washValue", m_washValue);
+    delay = ctx.Get<float>(data, "delay", delay);
+    ReadSprites(data, "m_bgSprites", ctx, m_bgSprites);
+    ReadSprites(data, "Sprite_Set_1", ctx, Sprite_Set_1);
+    ReadSprites(data, "Sprite_Set_2", ctx, Sprite_Set_2);
+    ReadSprites(data, "Sprite_Set_3", ctx, Sprite_Set_3);
+    ReadSprites(data, "Sprite_Set_4", ctx, Sprite_Set_4);
+    ReadSprites(data, "Sprite_Set_5", ctx, Sprite_Set_5);
+    ReadSprites(data, "Sprite_Set_6", ctx, Sprite_Set_6);
+    ReadSprites(data, "m_pageSprite", ctx, m_pageSprite);
+}
+
+}  // namespace Tamsel::Dev

@@ -1,0 +1,31 @@
+#pragma once
+// The tutorial hand: two images, finger raised (first child) and finger
+// pressing (second child). The framework hides it whenever a tutorial ends
+// early; the tap and drag demonstrations arrive with the stage tutorials.
+// Template fields: "m_pointPosition" [x, y, z].
+#include "platform/Behaviour.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+
+namespace Tamsel::Dev {
+
+class MakeoverFramework;
+
+class TutorialTouch : public engine::Behaviour {
+public:
+    /// The framework on the scene object "GameManager", when there is one.
+    engine::Ref<MakeoverFramework> m_main;
+    engine::Ref<engine::GameObject> m_UpFinger;
+    engine::Ref<engine::GameObject> m_DownFinger;
+    bool m_isDown = false;
+    /// Added to every target so that the fingertip, not the hand's origin, rests on it.
+    engine::Vector3 m_pointPosition{150, -150, 0};
+
+    /// Hides both hand images.
+    void TutorialStop();
+
+    void Awake() override;
+    void Load(const engine::Json& data, engine::LoadContext& ctx) override;
+};
+
+}  // namespace Tamsel::Dev
