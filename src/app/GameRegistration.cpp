@@ -6,6 +6,7 @@
 #include "platform/Resources.h"
 #include "platform/audio/AudioClip.h"
 #include "game/machine/GameMachineComponents.h"
+#include "game/stages/GameStageComponents.h"
 #include "game/touch/GameTouchComponents.h"
 #include "game/ui/GameUIComponents.h"
 #include "services/device/DropdownContentsLanguage.h"
@@ -21,6 +22,7 @@ void RegisterGameComponents() {
     Tamsel::Dev::RegisterGameCoreComponents();
     Tamsel::Dev::RegisterGameTouchComponents();
     Tamsel::Dev::RegisterGameMachineComponents();
+    Tamsel::Dev::RegisterGameStageComponents();
     Tamsel::Dev::RegisterGameUIComponents();
     Tamsel::Dev::RegisterShellComponents();
     Tamsel::Util::RegisterLanguageComponents();

@@ -508,34 +508,17 @@ void MakeoverFramework::TutorialSkip() {
     if (m_TTouch) m_TTouch->TutorialStop();
 }
 
-// ---- stage hooks: the stage contents fill these in -------------------------------------
+// ---- empty hooks for the games (the stage contents live in MakeoverFrameworkWash/Choice/Voice.cpp)
 
-void MakeoverFramework::AwakeStage01() {}
-engine::Routine MakeoverFramework::StartMotion(engine::Vector3) { co_return; }
-void MakeoverFramework::AwakeStage02() {}
-void MakeoverFramework::AwakeStage03() {}
-void MakeoverFramework::AwakeStage04() {}
-void MakeoverFramework::UpdateStage01() {}
-void MakeoverFramework::UpdateStage02() { Update02Exception(); }
 void MakeoverFramework::Update02Exception() {}
-void MakeoverFramework::UpdateStage03() {}
-void MakeoverFramework::UpdateStage04() {}
 void MakeoverFramework::CharacterSpwanEvent() {}
-void MakeoverFramework::Wash() {}
 void MakeoverFramework::WashStep01Exception() {}
 void MakeoverFramework::WashStep02Exception() {}
 void MakeoverFramework::Dry(const std::string&) {}
 void MakeoverFramework::DryAnimationStart() {}
 void MakeoverFramework::DryAnimationEnd() {}
-engine::Routine MakeoverFramework::BehaviorInduce() { co_return; }
-void MakeoverFramework::OnColorButton(ButtonInfo&) {}
 void MakeoverFramework::ColorPolish(ButtonInfo&) {}
-void MakeoverFramework::OnItemBtn(ButtonInfo&) {}
 void MakeoverFramework::ItemBtnAction(ButtonInfo&) {}
-void MakeoverFramework::OnBeginDrag(TouchInfo, int, int) {}
-void MakeoverFramework::OnDrag(TouchInfo, int) {}
-void MakeoverFramework::OnEndDrag(TouchInfo, int) {}
-void MakeoverFramework::ChoicePaintLocation(int) {}
 
 // ---- helpers -------------------------------------------------------------------------------
 

@@ -195,6 +195,26 @@ public:
     void OnDrag(TouchInfo touchInfo, int index);
     void OnEndDrag(TouchInfo touchInfo, int index);
     void ChoicePaintLocation(int num);
+    /// Starts the washing voice when a held tool touches a spot during the foam half.
+    void WashMotionStart();
+    /// Hides the bar's half-way mark again.
+    void Stage01_Check();
+    /// The washing voice while the foam half is washed.
+    engine::Routine NowWash();
+    /// Ends the washing voice after a second without progress in the foam half.
+    engine::Routine IdleCatch();
+    /// Pulses the outline mark and the object of a paint location.
+    engine::Routine ChoiceEffect(int num);
+    void OnPageButton(int page);
+    /// Shows the item page or the clothes page, as itemPageDis says.
+    void UpdatePage();
+
+    // ---- inducements and tutorials -------------------------------------------------------
+    engine::Routine DryInduce();
+    engine::Routine BlinkMotion();
+    engine::Routine Step03Tutorial(int btnCount, int blinkCount);
+    engine::Routine BlinkTutorial(int btnCount, int blinkCount);
+    engine::Routine Stage04Tutorial();
 
     // ---- voice and loop sounds -----------------------------------------------------------
     /// Plays speech clip + order; its length, or 0 (with a log line) when there is no such clip.

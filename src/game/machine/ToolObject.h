@@ -23,6 +23,13 @@ public:
     /// Local position at creation, where the tool goes back after a drag.
     engine::Vector3 posi{};
 
+    /// Marks the tool held; always true.
+    bool OnDragImage();
+    /// Hides the first-use highlights and shows the in-use look.
+    void OnPickUp();
+    /// Lets go: back to where the tool was created, normal look.
+    void OnEndDrag();
+
     void Awake() override;
     void Load(const engine::Json& data, engine::LoadContext& ctx) override;
 };

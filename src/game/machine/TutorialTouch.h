@@ -6,6 +6,7 @@
 #include "platform/Behaviour.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
+#include "platform/Routine.h"
 
 namespace Tamsel::Dev {
 
@@ -23,6 +24,12 @@ public:
 
     /// Hides both hand images.
     void TutorialStop();
+    /// Taps the hand TouchCount times on Position (local), TouchDelay apart.
+    engine::Routine ClickTutorial(engine::Vector3 Position, int TouchCount, float TouchDelay);
+    /// Drags the pressing hand LoopCount times from StartPosition to MovePosition, then clears
+    /// the framework's main tutorial.
+    engine::Routine DragTutorial(engine::Vector3 StartPosition, engine::Vector3 MovePosition, float MoveTime,
+                                 int LoopCount);
 
     void Awake() override;
     void Load(const engine::Json& data, engine::LoadContext& ctx) override;
