@@ -10,6 +10,8 @@
 #include "platform/device/Device.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/native/NativeUI.h"
+#include "platform/network/WebRequest.h"
+#include "platform/addressables/AddressablesSystem.h"
 #include "services/device/OzSettingAppInfomation.h"
 #include "app/GameRegistration.h"
 #include "game/core/RunGameDis.h"
@@ -133,7 +135,15 @@ int main(int argc, char** argv) {
     while (!engine::Application::quitRequested()) {
         if (limit > 0 && engine::Time::unscaledTime >= limit - 1e-9) break;
         if (headless) {
+            auto frameStart = clock::now();
             eng.Step();
+            // Downloads take real time. While one is in flight a headless run keeps
+            // game time at real-time pace, so timed game logic never outruns the
+            // content it waits for; otherwise it runs as fast as it can.
+            auto* web = eng.world().GetSystem<engine::WebRequestSystem>();
+            auto* bundles = eng.world().GetSystem<engine::AddressablesSystem>();
+            bool transferring = (web && web->ActiveCount() > 0) || (bundles && bundles->ActiveCount() > 0);
+            if (transferring) std::this_thread::sleep_until(frameStart + frameBudget);
             continue;
         }
         SDL_Event ev;
