@@ -10,7 +10,10 @@ namespace addressables_test {
 ContentServer::ContentServer(const fs::path& fixture) {
     fs::copy(fixture, content(), fs::copy_options::recursive);
     Build(content(), root());
-    m_server = std::make_unique<tools_test::ServerProcess>(std::vector<std::string>{"--root", root().string()});
+    // The server's own records (log collector, push registrations) stay in the test's folder.
+    fs::create_directories(m_dir.path() / "server-data");
+    m_server = std::make_unique<tools_test::ServerProcess>(
+        std::vector<std::string>{"--root", root().string(), "--data", (m_dir.path() / "server-data").string()});
     m_port = m_server->port();
 }
 
