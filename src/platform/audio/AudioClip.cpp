@@ -70,11 +70,10 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
     return nullptr;
 }
 
-std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::string& path, std::string name) {
+template <class Decode>
+std::shared_ptr<const AudioClip> AudioClip::LoadDecoded(const std::string& path, std::string name, Decode decode) {
     try {
-        const auto bytes = ReadFile(path);
-        auto clip = FromDecoded(name.empty() ? ClipNameFromPath(path) : std::move(name),
-                                audio_detail::DecodeWav(bytes));
+        auto clip = FromDecoded(name.empty() ? ClipNameFromPath(path) : std::move(name), decode());
         if (!clip) LogLoadError(path, "no samples");
         return clip;
     } catch (const audio_detail::AudioFormatError& e) {
@@ -85,18 +84,12 @@ std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::string& path, std
     return nullptr;
 }
 
+std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::string& path, std::string name) {
+    return LoadDecoded(path, std::move(name), [&] { return audio_detail::DecodeWav(ReadFile(path)); });
+}
+
 std::shared_ptr<const AudioClip> AudioClip::LoadOgg(const std::string& path, std::string name) {
-    try {
-        auto clip = FromDecoded(name.empty() ? ClipNameFromPath(path) : std::move(name),
-                                audio_detail::DecodeOgg(path));
-        if (!clip) LogLoadError(path, "no samples");
-        return clip;
-    } catch (const audio_detail::AudioFormatError& e) {
-        LogLoadError(path, e.what());
-    } catch (const std::bad_alloc&) {
-        LogLoadError(path, "too large");
-    }
-    return nullptr;
+    return LoadDecoded(path, std::move(name), [&] { return audio_detail::DecodeOgg(path); });
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int frequency, int channels,

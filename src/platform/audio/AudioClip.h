@@ -62,6 +62,9 @@ public:
 
 private:
     static std::shared_ptr<const AudioClip> FromDecoded(std::string name, const audio_detail::DecodedAudio& decoded);
+    /// A decoder's result as a clip, with the one error line a failed file gets.
+    template <class Decode>
+    static std::shared_ptr<const AudioClip> LoadDecoded(const std::string& path, std::string name, Decode decode);
 
     std::string m_name;
     std::vector<float> m_data;

@@ -16,12 +16,7 @@ void Button::Press() {
 
 void Button::Load(const Json& data, LoadContext& ctx) {
     Selectable::Load(data, ctx);
-    if (data.contains("onClick")) {
-        std::string saved = ctx.path();
-        ctx.SetPath(saved + "/onClick");
-        onClick.Load(data["onClick"], ctx);
-        ctx.SetPath(saved);
-    }
+    onClick.LoadField(data, "onClick", ctx);
 }
 
 }  // namespace engine

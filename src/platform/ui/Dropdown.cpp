@@ -340,12 +340,7 @@ void Dropdown::Load(const Json& data, LoadContext& ctx) {
             ctx.Error("no template at '" + it->get<std::string>() + "'");
         }
     }
-    if (data.contains("onValueChanged")) {
-        std::string saved = ctx.path();
-        ctx.SetPath(saved + "/onValueChanged");
-        onValueChanged.Load(data["onValueChanged"], ctx);
-        ctx.SetPath(saved);
-    }
+    onValueChanged.LoadField(data, "onValueChanged", ctx);
 }
 
 }  // namespace engine

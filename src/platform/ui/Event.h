@@ -143,6 +143,17 @@ public:
         for (auto& e : listeners) e.fn(args...);
     }
 
+    /// Reads the wiring under `key` of a component's data, if there is any,
+    /// with error lines naming that key.
+    void LoadField(const Json& data, const char* key, LoadContext& ctx) {
+        auto it = data.find(key);
+        if (it == data.end()) return;
+        std::string saved = ctx.path();
+        ctx.SetPath(saved + "/" + key);
+        Load(*it, ctx);
+        ctx.SetPath(saved);
+    }
+
     /// Reads template wiring (see the top of this file).
     void Load(const Json& j, LoadContext& ctx) {
         if (j.is_null()) return;

@@ -271,12 +271,7 @@ void ScrollRect::Load(const Json& data, LoadContext& ctx) {
     elasticity = ctx.Get<float>(data, "elasticity", elasticity);
     inertia = ctx.Get<bool>(data, "inertia", inertia);
     decelerationRate = ctx.Get<float>(data, "decelerationRate", decelerationRate);
-    if (data.contains("onValueChanged")) {
-        std::string saved = ctx.path();
-        ctx.SetPath(saved + "/onValueChanged");
-        onValueChanged.Load(data["onValueChanged"], ctx);
-        ctx.SetPath(saved);
-    }
+    onValueChanged.LoadField(data, "onValueChanged", ctx);
 }
 
 }  // namespace engine

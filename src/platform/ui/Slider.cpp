@@ -121,12 +121,7 @@ void Slider::Load(const Json& data, LoadContext& ctx) {
     maxValue = ctx.Get<float>(data, "maxValue", maxValue);
     wholeNumbers = ctx.Get<bool>(data, "wholeNumbers", wholeNumbers);
     m_value = ctx.Get<float>(data, "value", m_value);
-    if (data.contains("onValueChanged")) {
-        std::string saved = ctx.path();
-        ctx.SetPath(saved + "/onValueChanged");
-        onValueChanged.Load(data["onValueChanged"], ctx);
-        ctx.SetPath(saved);
-    }
+    onValueChanged.LoadField(data, "onValueChanged", ctx);
 }
 
 }  // namespace engine

@@ -69,12 +69,7 @@ void Toggle::Load(const Json& data, LoadContext& ctx) {
     else if (t == "Fade") toggleTransition = ToggleTransition::Fade;
     if (data.contains("graphic")) ctx.Reference(data["graphic"], graphic);
     if (data.contains("group")) ctx.Reference(data["group"], m_group);
-    if (data.contains("onValueChanged")) {
-        std::string saved = ctx.path();
-        ctx.SetPath(saved + "/onValueChanged");
-        onValueChanged.Load(data["onValueChanged"], ctx);
-        ctx.SetPath(saved);
-    }
+    onValueChanged.LoadField(data, "onValueChanged", ctx);
 }
 
 // ---- group -------------------------------------------------------------------
