@@ -1,3 +1,4 @@
+// Sections: value types, playback, stepping and emission, drawing, template fields.
 #include "platform/particles/ParticleSystem.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ Rgba ToRgba(Color c) {
 
 }  // namespace
 
-// ---- the component -------------------------------------------------------------
+// ---- playback -------------------------------------------------------------------
 
 ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
@@ -180,6 +181,8 @@ void ParticleSystem::SimulateSelf(float seconds, bool restart) {
     }
     m_state = State::Paused;
 }
+
+// ---- stepping and emission ---------------------------------------------------------
 
 Vector2 ParticleSystem::SimulationGravity() const {
     if (simulationSpace == ParticleSimulationSpace::World || (gravity.x == 0 && gravity.y == 0)) return gravity;
@@ -352,6 +355,8 @@ void ParticleSystem::EmitOne(float preAge) {
     }
     m_particles.push_back(p);
 }
+
+// ---- drawing -------------------------------------------------------------------
 
 Vector2 ParticleSystem::WorldPosition(const Particle& p) const {
     return simulationSpace == ParticleSimulationSpace::World ? p.position : transform().LocalToWorld().Apply(p.position);
