@@ -1,18 +1,22 @@
 # Spoken clips synthesized with espeak-ng at build time.
 #
-#   makeover_speech(TARGET name LINES file.json OUTPUT_DIR dir)
+#   makeover_speech(TARGET name LINES file.json OUTPUT_DIR dir [OUTPUTS_VAR var])
 #
 # LINES is a JSON file:
 #   {"voices": {"ko": {"voice": "ko+f3", "pitch": 62, "speed": 140, "amplitude": 140}, ...},
+#    "speakers": {"miro": {"ko": {...}, ...}},          (optional)
 #    "clips":  [{"path": "Common/Sounds/wub_title", "lines": {"ko": "...", "en": "..."}}, ...]}
 # Each line becomes OUTPUT_DIR/<folder>/res-<code>/<name>.wav, the language
-# variant layout of the built-in resources. The target is part of ALL and
-# rebuilds a clip when the lines file changes; changing the list of clips
-# re-runs the configuration.
+# variant layout of the built-in resources. A clip with "speaker": "miro" is
+# spoken with that speaker's voices instead of "voices". OUTPUTS_VAR names a
+# variable that receives the list of WAV files, so that a command in the
+# calling folder can depend on them. The target is part of ALL and rebuilds a
+# clip when the lines file changes; changing the list of clips re-runs the
+# configuration.
 find_program(ESPEAK_NG_PROGRAM espeak-ng REQUIRED)
 
 function(makeover_speech)
-  cmake_parse_arguments(SP "" "TARGET;LINES;OUTPUT_DIR" "" ${ARGN})
+  cmake_parse_arguments(SP "" "TARGET;LINES;OUTPUT_DIR;OUTPUTS_VAR" "" ${ARGN})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SP_LINES})
   file(READ ${SP_LINES} doc)
   set(text_dir ${CMAKE_CURRENT_BINARY_DIR}/${SP_TARGET}-text)
@@ -26,6 +30,12 @@ function(makeover_speech)
     endif()
     get_filename_component(folder ${path} DIRECTORY)
     get_filename_component(name ${path} NAME)
+    string(JSON speaker ERROR_VARIABLE no_speaker GET "${doc}" clips ${i} speaker)
+    if(no_speaker)
+      set(voice_table voices)
+    else()
+      set(voice_table speakers ${speaker})
+    endif()
     string(JSON line_count LENGTH "${doc}" clips ${i} lines)
     math(EXPR last_line "${line_count} - 1")
     foreach(j RANGE ${last_line})
@@ -34,10 +44,10 @@ function(makeover_speech)
         message(FATAL_ERROR "${SP_LINES}: '${code}' is not a language code")
       endif()
       string(JSON line GET "${doc}" clips ${i} lines ${code})
-      string(JSON voice GET "${doc}" voices ${code} voice)
-      string(JSON pitch GET "${doc}" voices ${code} pitch)
-      string(JSON speed GET "${doc}" voices ${code} speed)
-      string(JSON amplitude GET "${doc}" voices ${code} amplitude)
+      string(JSON voice GET "${doc}" ${voice_table} ${code} voice)
+      string(JSON pitch GET "${doc}" ${voice_table} ${code} pitch)
+      string(JSON speed GET "${doc}" ${voice_table} ${code} speed)
+      string(JSON amplitude GET "${doc}" ${voice_table} ${code} amplitude)
       # The text goes through a file so that no shell ever sees it.
       set(text_file ${text_dir}/${folder}/res-${code}/${name}.txt)
       file(WRITE ${text_file}.new "${line}\n")
@@ -56,4 +66,7 @@ function(makeover_speech)
     endforeach()
   endforeach()
   add_custom_target(${SP_TARGET} ALL DEPENDS ${outputs})
+  if(SP_OUTPUTS_VAR)
+    set(${SP_OUTPUTS_VAR} ${outputs} PARENT_SCOPE)
+  endif()
 endfunction()

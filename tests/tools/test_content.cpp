@@ -178,6 +178,43 @@ TEST(ContentTool, EmptyContentFolderGivesAnEmptyCatalogue) {
     EXPECT_TRUE(catalog.bundles.empty());
 }
 
+// Files the build generates (spoken clips) live in a second root beside content/: the same key may
+// appear in both and is bundled as one, but a file or meta.json of a key must come from one root only.
+TEST(ContentTool, SecondRootMergesIntoItsKeysAndRefusesAFileInBoth) {
+    TempDir work;
+    const fs::path generated = work.path() / "generated";
+    WriteFile(generated / "alpha_stage_0" / "speech" / "hello.wav", "RIFF");
+    WriteFile(generated / "speech_only" / "line.wav", "RIFF2");
+    auto run = RunProcess({MAKEOVER_CONTENT_BIN, "--quiet", "--content", kFixture.string(), "--content", generated.string(),
+                           "--out", (work.path() / "out").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Catalog catalog = LoadCatalog(work.path() / "out");
+    ASSERT_EQ(catalog.keys.size(), 3u);
+    EXPECT_EQ(catalog.keys[1].key, "speech_only");
+    // One bundle per key, holding the files of both roots; the key keeps its labels and main asset.
+    EXPECT_EQ(catalog.keys[0].labels, (std::vector<std::string>{"default", "lb_alpha"}));
+    EXPECT_EQ(catalog.FindAsset("alpha_stage_0/speech/hello")->bundle->name, "alpha_stage_0");
+    EXPECT_EQ(catalog.FindAsset("alpha_stage_0")->asset->path, "alpha_stage_0.json");
+    const auto entries = ZipEntries(work.path() / "out" / "bundles" / "alpha_stage_0.zip");
+    EXPECT_EQ(entries.at("speech/hello.wav"), "RIFF");
+    EXPECT_TRUE(entries.count("sprites/star.png"));
+
+    for (const fs::path& clash : {fs::path("alpha_stage_0/sprites/star.png"), fs::path("alpha_stage_0/meta.json")}) {
+        SCOPED_TRACE(clash);
+        TempDir again;
+        WriteFile(again.path() / "gen" / clash, "{}");
+        auto refused = RunProcess({MAKEOVER_CONTENT_BIN, "--quiet", "--content", kFixture.string(), "--content",
+                                   (again.path() / "gen").string(), "--out", (again.path() / "out").string()});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.output.find("is in both"), std::string::npos) << refused.output;
+        EXPECT_FALSE(fs::exists(again.path() / "out" / "catalog.json"));
+    }
+    auto missing = RunProcess({MAKEOVER_CONTENT_BIN, "--quiet", "--content", kFixture.string(), "--content",
+                               (work.path() / "nowhere").string(), "--out", (work.path() / "out2").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("does not exist"), std::string::npos) << missing.output;
+}
+
 struct BadContent {
     const char* name;
     std::function<void(const fs::path& content, const fs::path& outside)> make;

@@ -7,19 +7,25 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     CLI::App app{"Builds the content catalogue and one zip bundle per download key"};
-    std::string contentDir = "content";
+    std::vector<std::string> contentDirs{"content"};
     std::string outDir = "build/server-root";
     bool quiet = false;
-    app.add_option("--content", contentDir, "Folder holding one sub-folder per download key")->capture_default_str();
+    app.add_option("--content", contentDirs,
+                   "Folder holding one sub-folder per download key; repeat it to merge folders (files the build generates)")
+        ->capture_default_str();
     app.add_option("--out", outDir, "Folder that receives catalog.json, catalog.hash and bundles/")->capture_default_str();
     app.add_flag("--quiet", quiet, "Print nothing on success");
     CLI11_PARSE(app, argc, argv);
 
     try {
-        const auto catalog = makeover::content::BuildContent(contentDir, outDir);
+        const auto catalog =
+            makeover::content::BuildContent(std::vector<std::filesystem::path>(contentDirs.begin(), contentDirs.end()), outDir);
         if (!quiet) {
             fmt::print("makeover-content: {} keys, catalogue {} in {}\n", catalog.keys.size(), catalog.version.substr(0, 12),
                        outDir);
