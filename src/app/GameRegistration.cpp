@@ -1,6 +1,7 @@
 #include "app/GameRegistration.h"
 
 #include "game/core/BaseGameFramework.h"
+#include "game/characters/CharacterEffectComponents.h"
 #include "game/core/GameCoreComponents.h"
 #include "media/OzSoundManager.h"
 #include "platform/Resources.h"
@@ -23,6 +24,7 @@ void RegisterGameComponents() {
     Tamsel::Dev::RegisterGameTouchComponents();
     Tamsel::Dev::RegisterGameMachineComponents();
     Tamsel::Dev::RegisterGameStageComponents();
+    Tamsel::Dev::RegisterCharacterEffectComponents();
     Tamsel::Dev::RegisterGameUIComponents();
     Tamsel::Dev::RegisterShellComponents();
     Tamsel::Util::RegisterLanguageComponents();
