@@ -2,6 +2,7 @@
 
 #include "game/characters/ActionInAnimation.h"
 #include "game/characters/ActionInAnimationPool.h"
+#include "game/characters/MiroGameManager.h"
 #include "game/characters/ParticleSystemPlayer.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ui/Event.h"
@@ -16,6 +17,7 @@ void RegisterCharacterEffectComponents() {
     r.Register<ActionInAnimation>("ActionInAnimation");
     r.Register<ActionInAnimationPool>("ActionInAnimationPool");
     r.Register<InteractiveCore::ParticleSystemPlayer>("ParticleSystemPlayer");
+    r.Register<MiroGameManager>("MiroGameManager");
     using engine::EventMethods;
     EventMethods::Register<ActionInAnimation>("ActionInAnimation", "ActiveFX", &ActionInAnimation::ActiveFX);
     EventMethods::Register<ActionInAnimation>("ActionInAnimation", "PlayAudioClip", &ActionInAnimation::PlayAudioClip);

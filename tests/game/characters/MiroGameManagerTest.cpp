@@ -1,0 +1,164 @@
+// Miro's drying stage on a small stage object: the two dryers' shares of the
+// bar, the event that reports them, and the fast dryer facing either side.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestWorld.h"
+#include "game/characters/CharacterEffectComponents.h"
+#include "game/characters/MiroGameManager.h"
+#include "game/machine/GameMachineComponents.h"
+#include "game/machine/ToolObject.h"
+#include "game/stages/GameStageComponents.h"
+#include "game/touch/GameTouchComponents.h"
+#include "platform/GameObject.h"
+#include "platform/Template.h"
+#include "platform/Time.h"
+#include "platform/firebase/FirebaseAnalytics.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Slider.h"
+
+using namespace engine;
+using namespace Tamsel::Dev;
+
+namespace {
+
+class MiroDryTest : public testing_support::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        RegisterGameTouchComponents();
+        RegisterGameMachineComponents();
+        RegisterGameStageComponents();
+        RegisterCharacterEffectComponents();
+
+        GameObject* check = GameObject::Create("btn_check");
+        check->AddComponent<BoxCollider2D>();
+        auto* next = check->AddComponent<TouchReciever>();
+        check->SetActive(false);
+
+        game = GameObject::Create("GameManager")->AddComponent<MiroGameManager>();
+        game->NextButton = next;
+        auto t = Template::FromFile(std::string(MIRO_FIXTURES) + "/miro_dry_stage.json", "miro_dry_stage");
+        stage = t->Instantiate(&game->transform());
+        fast = GameObject::Find("fast");
+        basic = GameObject::Find("basic");
+        game->m_touchRecievers = std::vector<Ref<TouchReciever>>{fast->GetComponent<TouchReciever>(),
+                                                                 basic->GetComponent<TouchReciever>()};
+        game->m_bar = GameObject::Find("Slider")->GetComponent<Slider>();
+        game->m_objectPrt = GameObject::Find("water");
+        game->m_mainCharater = GameObject::Find("character");
+        for (const char* n : {"hair0", "hair1", "hair2"})
+            game->m_sprites.emplace_back(GameObject::Find(n)->GetComponent<SpriteRenderer>());
+        game->m_currentMakeoverStage = MakeoverStage::Stage02;
+        game->fastScale = fast->transform().localScale().x;
+        FirebaseAnalytics::ClearCaptured();
+    }
+
+    /// The "percent" of every "dryer_progressbar" event sent so far.
+    static std::vector<std::int64_t> Percents() {
+        std::vector<std::int64_t> out;
+        for (const auto& e : FirebaseAnalytics::Captured("dryer_progressbar"))
+            if (const auto* p = e.Find("percent")) out.push_back(std::get<std::int64_t>(p->value));
+        return out;
+    }
+
+    MiroGameManager* game = nullptr;
+    GameObject* stage = nullptr;
+    GameObject* fast = nullptr;
+    GameObject* basic = nullptr;
+};
+
+TEST_F(MiroDryTest, HoldingTheFastDryerFillsTheBarInSevenSecondsAndReportsAllOfIt) {
+    fast->GetComponent<ToolObject>()->isTouched = true;
+    game->DryAnimationStart();
+    RunFor(6.5);
+    EXPECT_LT(game->m_bar->value(), 1.f);
+    EXPECT_TRUE(Percents().empty());
+    EXPECT_GT(game->m_bar->value(), 0.85f);
+    // Past 0.59 of the bar the drops are gone while the hair keeps drying.
+    EXPECT_EQ(game->m_objectPrt->transform().GetChild(0)->gameObject().GetComponent<SpriteRenderer>()->color.a, 0.f);
+    const Color halfway = game->m_sprites[0]->color;
+
+    RunFor(0.7);
+    EXPECT_EQ(game->m_bar->value(), 1.f);
+    EXPECT_EQ(Percents(), std::vector<std::int64_t>{100});
+    EXPECT_FALSE(game->NowFast);
+    EXPECT_FALSE(fast->transform().parent()->gameObject().activeSelf());
+    EXPECT_FALSE(basic->activeSelf());
+    EXPECT_TRUE(game->m_mainCharater->transform().GetChild(3)->gameObject().activeSelf());
+    EXPECT_TRUE(game->NextButton->gameObject().activeSelf());
+    EXPECT_FALSE(game->m_bar->gameObject().activeSelf());
+    const Color dry = game->m_sprites[0]->color;
+    EXPECT_NE(dry, halfway);
+    EXPECT_NEAR(dry.r * 255, 39, 0.01);
+    EXPECT_NEAR(dry.g * 255, 191, 0.01);
+    EXPECT_NEAR(game->m_sprites[2]->color.b * 255, 142, 0.01);
+
+    // Nothing more is reported once the stage is done.
+    RunFor(0.5);
+    game->Dry("Free");
+    EXPECT_EQ(Percents().size(), 1u);
+}
+
+TEST_F(MiroDryTest, LettingGoOfTheFastDryerStopsItsShare) {
+    fast->GetComponent<ToolObject>()->isTouched = true;
+    game->DryAnimationStart();
+    RunFor(1.0);
+    fast->GetComponent<ToolObject>()->isTouched = false;
+    RunFrames(2);
+    EXPECT_FALSE(game->NowFast);
+    const float held = game->m_bar->value();
+    EXPECT_NEAR(held, 1.f / 7.f, 0.02f);
+    EXPECT_NEAR(game->fastShare, held, 1e-5f);
+    RunFor(1.0);
+    EXPECT_EQ(game->m_bar->value(), held);
+}
+
+TEST_F(MiroDryTest, TheBasicDryerAloneTakesAboutTwelveSecondsAndReportsZero) {
+    double seconds = 0;
+    while (Percents().empty() && seconds < 20) {
+        RunFrames(1);
+        game->Dry("Free");
+        seconds += Time::deltaTime;
+    }
+    EXPECT_EQ(Percents(), std::vector<std::int64_t>{0});
+    EXPECT_NEAR(seconds, 12.0, 0.2);
+    // Other names only check for the end and add nothing.
+    EXPECT_EQ(game->m_bar->value(), 1.f);
+}
+
+TEST_F(MiroDryTest, OtherNamesDoNotFillTheBar) {
+    for (int i = 0; i < 30; ++i) {
+        RunFrames(1);
+        game->Dry("Fast");
+    }
+    EXPECT_EQ(game->m_bar->value(), 0.f);
+}
+
+TEST_F(MiroDryTest, TheFastDryerMirrorsAcrossMinusFifteenAndRestartsTowardsTheOtherSide) {
+    struct Case {
+        float x;
+        float scale;
+    };
+    for (Case c : {Case{40, 1}, Case{-15, 1}, Case{-15.5f, -1}, Case{-300, -1}, Case{-14.9f, 1}}) {
+        fast->transform().SetLocalPosition({c.x, 0, 0});
+        game->Update02Exception();
+        EXPECT_EQ(fast->transform().localScale().x, c.scale) << "x = " << c.x;
+    }
+    // The flip is seen on the next frame's check: the drying animation restarts facing the new side.
+    game->NowFast = false;
+    fast->transform().SetLocalPosition({-100, 0, 0});
+    game->Update02Exception();
+    EXPECT_EQ(game->fastScale, 1.f);
+    game->Update02Exception();
+    EXPECT_TRUE(game->NowFast);
+    EXPECT_EQ(game->fastScale, -1.f);
+    EXPECT_TRUE(IsSet(game->m_dryCoroutine));
+    RunFrames(3);  // not held: the fast dryer's sequence ends at once
+    EXPECT_FALSE(game->NowFast);
+    EXPECT_FALSE(IsSet(game->m_dryCoroutine));
+}
+
+}  // namespace
