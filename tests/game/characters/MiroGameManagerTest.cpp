@@ -9,11 +9,14 @@
 #include "game/characters/MiroGameManager.h"
 #include "game/machine/GameMachineComponents.h"
 #include "game/machine/ToolObject.h"
+#include "game/stages/ButtonInfo.h"
+#include "game/stages/DataManager.h"
 #include "game/stages/GameStageComponents.h"
 #include "game/touch/GameTouchComponents.h"
 #include "platform/GameObject.h"
 #include "platform/Template.h"
 #include "platform/Time.h"
+#include "platform/animation/Animator.h"
 #include "platform/firebase/FirebaseAnalytics.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -159,6 +162,93 @@ TEST_F(MiroDryTest, TheFastDryerMirrorsAcrossMinusFifteenAndRestartsTowardsTheOt
     RunFrames(3);  // not held: the fast dryer's sequence ends at once
     EXPECT_FALSE(game->NowFast);
     EXPECT_FALSE(IsSet(game->m_dryCoroutine));
+}
+
+}  // namespace
+
+namespace {
+
+/// Stages 3 and 4 without the machine's stage change: colour buttons and the clothes looks.
+class MiroChoiceTest : public MiroDryTest {
+protected:
+    void SetUp() override {
+        MiroDryTest::SetUp();
+        GameObject::Create("data")->AddComponent<DataManager>();
+        DataManager::NowData = DataStructure{};
+    }
+    void TearDown() override {
+        DataManager::NowData = DataStructure{};
+        MiroDryTest::TearDown();
+    }
+    ButtonInfo* Button(int page, int index) {
+        auto* btn = GameObject::Create("colour")->AddComponent<ButtonInfo>();
+        btn->page = page;
+        btn->index = index;
+        return btn;
+    }
+};
+
+TEST_F(MiroChoiceTest, TheThirdColouredStrandInAnyOrderShowsTheCheckButtonAndEveryLaterChoiceAgain) {
+    game->m_currentMakeoverStage = MakeoverStage::Stage03;
+    game->m_touchRecievers.reset();
+    game->m_isChanged = {false, false, false};
+    GameObject& check = game->NextButton->gameObject();
+    game->OnColorButton(*Button(2, 0));
+    game->OnColorButton(*Button(0, 3));
+    game->OnColorButton(*Button(2, 1));  // the same strand again is no new one
+    EXPECT_FALSE(check.activeSelf());
+    game->OnColorButton(*Button(1, 0));
+    EXPECT_TRUE(check.activeSelf());
+    check.SetActive(false);
+    game->OnColorButton(*Button(0, 1));
+    EXPECT_TRUE(check.activeSelf()) << "a fourth choice shows the button again";
+}
+
+TEST_F(MiroChoiceTest, TheSameClothesTwiceGoBackToTheBasicLookWithTheAccessoryAtItsEndPose) {
+    auto t = Template::FromFile(std::string(MIRO_FIXTURES) + "/miro_dress_stage.json", "miro_dress_stage");
+    t->Instantiate(&game->transform());
+    game->m_currentMakeoverStage = MakeoverStage::Stage04;
+    game->m_clothesParents = GameObject::Find("parts_body");
+    game->m_acsrParents = GameObject::Find("acsr");
+    game->m_anim_1 = GameObject::Find("miro_head_basic")->GetComponent<Animator>();
+    game->m_anim_2 = GameObject::Find("miro_body_basic")->GetComponent<Animator>();
+    game->m_anim_3 = GameObject::Find("miro_acsr_basic")->GetComponent<Animator>();
+    game->m_fx_changeItem1 = GameObject::Find("fx_acsr");
+    game->m_fx_changeItem2 = GameObject::Find("fx_body");
+    game->m_fx_changeItem1->SetActive(false);
+    game->m_fx_changeItem2->SetActive(false);
+    game->itemPageDis = false;
+    Transform& clothes = game->m_clothesParents->transform();
+    auto shown = [&] {
+        std::vector<int> out;
+        for (int k = 0; k < clothes.childCount(); ++k)
+            if (clothes.GetChild(k)->gameObject().activeSelf()) out.push_back(k);
+        return out;
+    };
+
+    ButtonInfo* coats = Button(3, 1);  // clothes page: choice 1 is child 2
+    game->OnItemBtn(*coats);
+    RunFrames(2);
+    EXPECT_EQ(shown(), std::vector<int>{2});
+    EXPECT_EQ(game->Anim_2_name, "coats");
+    EXPECT_EQ(game->Anim_3_name, "tap_body_coats");
+    EXPECT_TRUE(game->m_anim_3->GetCurrentAnimatorStateInfo(0).IsName("tap_body_coats"));
+    EXPECT_TRUE(game->m_anim_2->GetCurrentAnimatorStateInfo(0).IsName("tap_coats"));
+    EXPECT_TRUE(game->m_fx_changeItem2->activeSelf()) << "the clothes effect is replayed";
+    EXPECT_FALSE(game->m_fx_changeItem1->activeSelf());
+
+    game->OnItemBtn(*coats);
+    RunFrames(2);
+    EXPECT_EQ(shown(), std::vector<int>{0});
+    EXPECT_EQ(game->Anim_2_name, "basic");
+    EXPECT_EQ(game->Anim_3_name, "tap_body_basic");
+    AnimatorStateInfo acsr = game->m_anim_3->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(acsr.IsName("tap_body_basic"));
+    EXPECT_GE(acsr.normalizedTime, 1.f);
+    AnimatorStateInfo body = game->m_anim_2->GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(game->m_anim_2.get(), clothes.GetChild(0)->gameObject().GetComponent<Animator>());
+    EXPECT_TRUE(body.IsName("tap_basic"));
+    EXPECT_LT(body.normalizedTime, 1.f);
 }
 
 }  // namespace
