@@ -10,6 +10,7 @@
 #include "platform/LoadContext.h"
 #include "platform/Resources.h"
 #include "platform/addressables/AddressableLoaders.h"
+#include "platform/addressables/Addressables.h"
 #include "platform/render/ShapeSprite.h"
 
 namespace engine {
@@ -80,6 +81,17 @@ void RegisterSpriteLoaders() {
                                          });
 }
 
+SpritePtr LoadSpriteAsset(const std::string& path) {
+    if (SpritePtr s = Resources::Load<Sprite>(path)) return s;
+    // A built-in file that exists but does not read has said why; a bundle is not asked in its place.
+    if (!Resources::FileFor<Sprite>(path).empty() || !Addressables::IsInitialized()) return nullptr;
+    const std::type_index type(typeid(Sprite));
+    if (auto s = Addressables::LoadCachedAny(type, path, false)) return std::static_pointer_cast<const Sprite>(s);
+    // A bundle address drops only the last extension: "ui/btn.sprite.json" is "<key>/ui/btn.sprite".
+    // Templates name it without ".sprite", as they name a built-in shape sprite.
+    return std::static_pointer_cast<const Sprite>(Addressables::LoadCachedAny(type, path + ".sprite", false));
+}
+
 SpritePtr ResolveSpriteReference(const Json& value, const std::function<void(const std::string&)>& error) {
     if (value.is_null()) return nullptr;
     if (!value.is_string()) {
@@ -88,7 +100,7 @@ SpritePtr ResolveSpriteReference(const Json& value, const std::function<void(con
     }
     const std::string path = value.get<std::string>();
     if (path.empty()) return nullptr;
-    if (SpritePtr s = Resources::Load<Sprite>(path)) return s;
+    if (SpritePtr s = LoadSpriteAsset(path)) return s;
     // A file that exists but does not read has already said why, naming itself.
     if (Resources::FileFor<Sprite>(path).empty()) error("no sprite at '" + path + "'");
     return Sprite::Placeholder();

@@ -2,8 +2,8 @@
 // the renderer's headers next to the core transform headers.
 #include "platform/ui/SpriteAccess.h"
 
-#include "platform/Resources.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteAssets.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ bool GetSpriteMetrics(const Sprite* sprite, UISpriteMetrics& out) {
 
 std::shared_ptr<const Sprite> LoadUISprite(const std::string& path, LoadContext& ctx) {
     if (path.empty()) return nullptr;
-    auto sprite = Resources::Load<Sprite>(path);
+    auto sprite = LoadSpriteAsset(path);
     if (!sprite) ReportLoadError(ctx, "no sprite at '" + path + "'");
     return sprite;
 }
