@@ -16,6 +16,11 @@
 #include "platform/GameObject.h"
 #include "platform/Template.h"
 #include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "media/LocSoundData.h"
+#include "media/SoundData.h"
 #include "platform/animation/Animator.h"
 #include "platform/firebase/FirebaseAnalytics.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -249,6 +254,42 @@ TEST_F(MiroChoiceTest, TheSameClothesTwiceGoBackToTheBasicLookWithTheAccessoryAt
     EXPECT_EQ(game->m_anim_2.get(), clothes.GetChild(0)->gameObject().GetComponent<Animator>());
     EXPECT_TRUE(body.IsName("tap_basic"));
     EXPECT_LT(body.normalizedTime, 1.f);
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<const AudioClip> LongClip(const std::string& name) {
+    std::vector<float> mono(48000 * 5, 0.f);
+    return AudioClip::FromSamples(name, 48000, 1, mono);
+}
+
+/// Ending sounds of that name prefix playing now.
+int Playing(const std::string& prefix) {
+    int n = 0;
+    for (AudioSource* s : FindObjectsOfType<AudioSource>())
+        if (s->isPlaying() && s->clip() && s->clip()->name().rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+TEST_F(MiroDryTest, EveryEndingTapCutsThePreviousReactionShort) {
+    auto speech = std::make_shared<Tamsel::Util::LocSoundData>();
+    for (const char* n : {"EndingTap01", "EndingTap02", "EndingTap03", "EndingTap04"}) speech->m_lstEN.push_back(LongClip(n));
+    game->m_speechData = speech;
+    auto sounds = std::make_shared<Tamsel::Util::SoundData>();
+    for (const char* n : {"EndingSFX01", "EndingSFX02"}) sounds->m_lstSFX.push_back(LongClip(n));
+    game->m_soundData = sounds;
+    game->m_currentMakeoverStage = MakeoverStage::Ending;
+
+    for (int tap = 0; tap < 4; ++tap) {
+        game->EndingTouch(TouchInfo{});
+        RunFrames(1);
+        EXPECT_EQ(Playing("EndingTap0"), 1) << "tap " << tap;
+        EXPECT_EQ(Playing("EndingSFX0"), 1) << "tap " << tap;
+        ASSERT_TRUE(game->m_nowSound);
+        EXPECT_EQ(game->m_nowSound->clip()->name().rfind("EndingSFX0", 0), 0u);
+    }
 }
 
 }  // namespace
