@@ -883,9 +883,9 @@ ACCESSORIES = [("crown", "head"), ("necklace", "body"), ("bow", "head"), ("flowe
                ("glasses", "head"), ("bunny", "head"), ("scarf", "body")]
 LOOKS = ["sailor", "princess", "overall", "raincoat", "sport", "tutu", "pajama"]
 # Where each accessory's thumbnail looks (canvas box x, y, w, h).
-ACSR_THUMB_BOX = {"crown": (200, 20, 200, 150), "necklace": (100, 10, 160, 130), "bow": (310, 30, 220, 190),
-                  "flowers": (70, 70, 460, 230), "glasses": (110, 320, 380, 160), "bunny": (90, 0, 420, 270),
-                  "scarf": (90, 10, 180, 170)}
+ACSR_THUMB_BOX = {"crown": (205, 30, 190, 130), "necklace": (112, 22, 136, 100), "bow": (320, 50, 200, 160),
+                  "glasses": (160, 330, 280, 150), "bunny": (90, 0, 420, 270),
+                  "scarf": (96, 16, 168, 160)}
 
 
 def thumb(layers, box, size=150, pad=12):
@@ -895,6 +895,19 @@ def thumb(layers, box, size=150, pad=12):
     tx = pad + ((size - 2 * pad) - w * s) / 2 - x * s
     ty = pad + ((size - 2 * pad) - h * s) / 2 - y * s
     return [group(layers, translate=(tx, ty), scale=round(s, 4))]
+
+
+def acsr_thumb(name):
+    if name != "flowers":
+        return thumb(accessory_layers(name), ACSR_THUMB_BOX[name])
+    # the flower crown reads best as a whole ring of flowers
+    L = [ellipse((75, 80), (52, 34), line="#4FAE3A", lw=7, fill="#FFFFFF00")]
+    cols = ["#FF6FA5", "#FFD23F", "#8F7BFF", "#FF8A3D", "#5AC8FF", "#FF6FA5"]
+    for i, c in enumerate(cols):
+        a = math.radians(200 + i * 28)
+        L.append(group([star((0, 0), 17, 10, count=5, smooth=True, fill=c, line=INK, lw=3), circle((0, 0), 6, fill="#FFF4B0", line=INK, lw=2)],
+                       translate=(75 + math.cos(a) * 52, 80 + math.sin(a) * 34), rotation=i * 17))
+    return L
 
 
 def emit_miro():
@@ -963,7 +976,7 @@ def emit_miro():
         art = accessory_layers(name) if where == "head" else enlarged(accessory_layers(name), (180, 20), BNECK)
         sprite(d + "miro_acsr_" + name, canvas, art, piv,
                comment="accessory on the %s canvas (same pivot as the %s)" % (where, where))
-        sprite("stage4/thumb_acsr_" + name, (150, 150), thumb(accessory_layers(name), ACSR_THUMB_BOX[name]), (0.5, 0.5))
+        sprite("stage4/thumb_acsr_" + name, (150, 150), acsr_thumb(name), (0.5, 0.5))
     lay["accessories"] = [{"button": i, "child": i + 1, "name": n, "canvas": w} for i, (n, w) in enumerate(ACCESSORIES)]
     lay["looks"] = [{"button": i, "child": i + 1, "object": "miro_body_" + n, "suffix": n} for i, n in enumerate(LOOKS)]
     lay["sortingOrder"] = {"arm_back": 0, "body": 1, "acsr_body": 2, "arms": 3, "hair_back": 4, "face": 5, "blush": 6,
