@@ -205,7 +205,8 @@ TEST_F(StagesTest, TheShowerPopsSpotsAndTheEndOfTheRinseClearsTheStage) {
 
     Press({6, 3});
     ASSERT_TRUE(shower->GetComponent<ToolObject>()->isTouched);
-    for (int i = 0; i < 4 && Foaming(spots[2]); ++i) {
+    // A spot pops once its shower contacts pass a random threshold of 3 or 4.
+    for (int i = 0; i < 8 && Foaming(spots[2]); ++i) {
         Rub(kSpot2);
         RunFor(0.4);
     }
