@@ -241,19 +241,19 @@ DeviceProfile DeviceProfile::LoadNamed(const std::string& name) {
     return p;
 }
 
-DeviceProfile DeviceProfile::Load(const std::string& spec) {
-    const bool isFile = spec.find('/') != std::string::npos ||
-                        (spec.size() > 5 && spec.compare(spec.size() - 5, 5, ".json") == 0);
-    return isFile ? LoadFile(spec) : LoadNamed(spec);
+DeviceProfile DeviceProfile::Load(const std::string& nameOrFile) {
+    const bool isFile = nameOrFile.find('/') != std::string::npos ||
+                        (nameOrFile.size() > 5 && nameOrFile.compare(nameOrFile.size() - 5, 5, ".json") == 0);
+    return isFile ? LoadFile(nameOrFile) : LoadNamed(nameOrFile);
 }
 
-DeviceProfile DeviceProfile::LoadOrDefault(const std::string& spec) {
+DeviceProfile DeviceProfile::LoadOrDefault(const std::string& nameOrFile) {
     try {
-        return Load(spec);
+        return Load(nameOrFile);
     } catch (const DeviceProfileError& e) {
         Debug::LogError(std::string(e.what()) + "; using " + kDefaultName);
     }
-    if (spec != kDefaultName) {
+    if (nameOrFile != kDefaultName) {
         try {
             return LoadNamed(kDefaultName);
         } catch (const DeviceProfileError&) {

@@ -83,10 +83,10 @@ struct DeviceProfile {
     static DeviceProfile LoadFile(const std::string& path);
     /// assets/Devices/NAME.json; names are letters, digits, '.', '_' and '-' only.
     static DeviceProfile LoadNamed(const std::string& name);
-    /// A file when `spec` holds a '/' or ends in ".json", else a profile name.
-    static DeviceProfile Load(const std::string& spec);
+    /// A file when `nameOrFile` holds a '/' or ends in ".json", else a profile name.
+    static DeviceProfile Load(const std::string& nameOrFile);
     /// As Load, but a profile that fails gives one error line and the default phone.
-    static DeviceProfile LoadOrDefault(const std::string& spec);
+    static DeviceProfile LoadOrDefault(const std::string& nameOrFile);
 
     /// Every field, in the layout of the profile files.
     Json ToJson() const;

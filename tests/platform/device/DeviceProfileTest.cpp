@@ -157,7 +157,7 @@ TEST_F(DeviceProfileTest, BadProfileGivesOneClearErrorAndTheDefault) {
     WriteFile(dir / "outside.json", R"({"screen": {"safeArea": {"x": 1900, "width": 100}}})");
     WriteFile(dir / "list.json", R"([1, 2])");
     struct Case {
-        std::string spec;
+        std::string nameOrFile;
         const char* reason;
     };
     const Case cases[] = {
@@ -171,13 +171,13 @@ TEST_F(DeviceProfileTest, BadProfileGivesOneClearErrorAndTheDefault) {
         {"bad name!", "is not a profile name"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.nameOrFile);
         engine::Debug::BeginCapture();
-        const DeviceProfile p = DeviceProfile::LoadOrDefault(c.spec);
+        const DeviceProfile p = DeviceProfile::LoadOrDefault(c.nameOrFile);
         EXPECT_EQ(p, DeviceProfile::Default());
         ASSERT_EQ(ErrorLines(), 1) << LogText();
         const std::string line = engine::Debug::Captured().front().message;
-        EXPECT_NE(line.find(c.spec), std::string::npos) << line;
+        EXPECT_NE(line.find(c.nameOrFile), std::string::npos) << line;
         EXPECT_NE(line.find(c.reason), std::string::npos) << line;
         EXPECT_NE(line.find("using phone-1920x1080"), std::string::npos) << line;
     }
