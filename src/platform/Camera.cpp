@@ -4,16 +4,19 @@
 #include "platform/LoadContext.h"
 #include "platform/Screen.h"
 #include "platform/Transform.h"
-#include "platform/World.h"
 
 namespace engine {
 
 Camera* Camera::main() {
     Camera* best = nullptr;
-    for (Camera* c : World::Current().FindObjectsOfType<Camera>())
+    for (Camera* c : s_enabled)
         if (c->gameObject().CompareTag("MainCamera") && (!best || c->depth < best->depth)) best = c;
     return best;
 }
+
+void Camera::OnEnable() { s_enabled.push_back(this); }
+
+void Camera::OnDisable() { std::erase(s_enabled, this); }
 
 float Camera::UnitsPerPixel() const { return 2.f * orthographicSize / static_cast<float>(Screen::height); }
 

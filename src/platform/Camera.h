@@ -3,6 +3,8 @@
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 
+#include <vector>
+
 namespace engine {
 
 class Camera : public Behaviour {
@@ -23,6 +25,13 @@ public:
     float UnitsPerPixel() const;
 
     void Load(const Json& data, LoadContext& ctx) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // Active and enabled cameras in the order they became so: main() is asked
+    // several times a frame and must not walk every object for it.
+    static inline std::vector<Camera*> s_enabled;
 };
 
 }  // namespace engine

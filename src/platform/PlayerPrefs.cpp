@@ -18,15 +18,20 @@ namespace fs = std::filesystem;
 namespace {
 struct Store {
     bool loaded = false;
+    std::string dataDir;
     std::string file;
     Json values = Json::object();  // key -> {"int": n} | {"float": f} | {"string": s}
     bool dirty = false;
 };
 Store& S() {
     static Store s;
-    std::string file = (fs::path(Application::persistentDataPath()) / "prefs.json").string();
-    if (!s.loaded || s.file != file) {
+    // The frame loop asks every frame; the file name is made again only when
+    // the data folder changed.
+    const std::string& dataDir = Application::persistentDataPath();
+    if (!s.loaded || s.dataDir != dataDir) {
+        std::string file = (fs::path(dataDir) / "prefs.json").string();
         s.loaded = true;
+        s.dataDir = dataDir;
         s.file = file;
         s.values = Json::object();
         s.dirty = false;

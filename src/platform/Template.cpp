@@ -102,7 +102,7 @@ GameObject* BuildNode(const Json& node, LoadContext& ctx, const std::string& poi
     return go;
 }
 
-GameObject* Template::Instantiate(Transform* parent, bool keepName) const {
+GameObject* Template::Build(Transform* parent, bool keepName, const std::function<void(GameObject&)>& place) const {
     World& w = World::Current();
     GameObject* root = nullptr;
     {
@@ -111,27 +111,20 @@ GameObject* Template::Instantiate(Transform* parent, bool keepName) const {
         root = BuildNode(m_root, ctx, "", parent, 0);
         if (!root) return nullptr;
         if (!keepName) root->name = m_name + "(Clone)";
+        if (place) place(*root);
         ctx.ResolveAll();
     }
     w.ActivateTree(*root);
     return root;
 }
 
+GameObject* Template::Instantiate(Transform* parent, bool keepName) const { return Build(parent, keepName, nullptr); }
+
 GameObject* Template::Instantiate(Vector3 position, Vector3 euler, Transform* parent) const {
-    World& w = World::Current();
-    GameObject* root = nullptr;
-    {
-        World::HookHold hold(w);
-        LoadContext ctx(m_file, nullptr);
-        root = BuildNode(m_root, ctx, "", parent, 0);
-        if (!root) return nullptr;
-        root->name = m_name + "(Clone)";
-        root->transform().SetPosition(position);
-        root->transform().SetEulerAngles(euler);
-        ctx.ResolveAll();
-    }
-    w.ActivateTree(*root);
-    return root;
+    return Build(parent, false, [&](GameObject& root) {
+        root.transform().SetPosition(position);
+        root.transform().SetEulerAngles(euler);
+    });
 }
 
 // ---- LoadContext -------------------------------------------------------------

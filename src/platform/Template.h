@@ -8,6 +8,7 @@
 //     "children": [ ...nodes ] }
 // References between objects are path texts relative to the template root
 // ("" the root, "Stage/btn_check" a descendant; "path:Type" picks a component).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ public:
     static std::shared_ptr<const Template> FromFile(const std::string& path, const std::string& name);
 
 private:
+    /// Builds and wires the tree with its hooks held, places the root, then runs the hooks.
+    GameObject* Build(Transform* parent, bool keepName, const std::function<void(GameObject&)>& place) const;
+
     std::string m_name;
     std::string m_file;
     Json m_root;
