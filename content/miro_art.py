@@ -316,6 +316,10 @@ def sprite(name, size, layers, pivot=(0.5, 0.5), border=None, scale=None, commen
     d["pivot"] = [round(pivot[0], 4), round(pivot[1], 4)]
     if border:
         d["border"] = border
+    else:
+        # The hair game's world objects are laid out in reference pixels, so one
+        # sprite pixel is one unit; 9-slice frames stay at the canvases' 100.
+        d["pixelsPerUnit"] = 1
     d["layers"] = [l for l in layers if l]
     if name in SPRITES:
         raise ValueError("sprite written twice: " + name)

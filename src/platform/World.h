@@ -3,6 +3,7 @@
 // scenes and the persistent one, the behaviours in creation order, the
 // routines and the deferred destructions. There is one current world; tests
 // make a fresh one per case.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ public:
     /// Destroys now, running OnDisable and OnDestroy; avoid inside hooks.
     void DestroyImmediate(Object* obj);
 
+    /// Active objects (enabled behaviours) of type T, in the order they were created: slots are
+    /// reused, so slot order would depend on what was destroyed before.
     template <class T>
     std::vector<T*> FindObjectsOfType() const;
     GameObject* Find(std::string_view name) const;
@@ -213,6 +216,9 @@ std::vector<T*> World::FindObjectsOfType() const {
             out.push_back(t);
         }
     }
+    std::sort(out.begin(), out.end(), [](const T* a, const T* b) {
+        return static_cast<const Object*>(a)->GetInstanceID() < static_cast<const Object*>(b)->GetInstanceID();
+    });
     return out;
 }
 }  // namespace engine

@@ -96,6 +96,20 @@ TEST_F(ObjectModel, FindSeesActiveObjectsInEveryScene) {
     EXPECT_EQ(FindObjectsOfType<GameObject>().size(), 2u);
 }
 
+TEST_F(ObjectModel, FindObjectsOfTypeListsInCreationOrderEvenInReusedSlots) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c = GameObject::Create("C");
+    DestroyImmediate(a);
+    DestroyImmediate(b);
+    GameObject* d = GameObject::Create("D");  // takes a freed slot below C's
+    GameObject* e = GameObject::Create("E");
+    std::vector<std::string> names;
+    for (GameObject* go : FindObjectsOfType<GameObject>()) names.push_back(go->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"C", "D", "E"}));
+    EXPECT_TRUE(c && d && e);
+}
+
 TEST_F(ObjectModel, TransformKeepsWorldPoseAndSiblingOrder) {
     GameObject* parent = GameObject::Create("P");
     parent->transform().SetLocalPosition({10, 0, 0});
