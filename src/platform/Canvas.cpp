@@ -115,7 +115,12 @@ void Canvas::UpdateRootLayout() {
         pos = {w / 2, h / 2, 0};
     }
     if (!(transform().position() == pos)) transform().SetPosition(pos);
+    // A screen canvas covers the screen whatever its parents' scale.
     Vector3 s{scale, scale, scale};
+    if (Transform* parent = transform().parent()) {
+        const Vector3 p = parent->lossyScale();
+        if (p.x != 0 && p.y != 0 && p.z != 0) s = {scale / p.x, scale / p.y, scale / p.z};
+    }
     if (!(transform().localScale() == s)) transform().SetLocalScale(s);
     if (!(transform().localEulerAngles() == Vector3{})) transform().SetLocalEulerAngles({});
 }

@@ -84,6 +84,15 @@ TEST_F(CanvasTest, CameraCanvasMapsPixelsThroughItsCamera) {
     Vector2 s = c->CanvasToScreenPoint({-960, 540});
     EXPECT_NEAR(s.x, 0, 1e-2f);
     EXPECT_NEAR(s.y, 1080, 1e-2f);
+    // Under a scaled parent (a game working in pixels) the canvas still covers the screen.
+    GameObject* game = GameObject::Create("Game");
+    game->transform().SetLocalScale({0.01f, 0.01f, 1});
+    c->transform().SetParent(&game->transform());
+    c->UpdateRootLayout();
+    EXPECT_NEAR(c->transform().lossyScale().x, 0.01f, 1e-6f);
+    p = c->ScreenToCanvasPoint({960 + 100, 540 - 50});
+    EXPECT_NEAR(p.x, 100, 1e-2f);
+    EXPECT_NEAR(p.y, -50, 1e-2f);
     // Without a camera the canvas behaves as an overlay.
     c->worldCamera = nullptr;
     EXPECT_TRUE(c->drawsAsOverlay());
