@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/AppOptions.h"
+#include "app/DirectStart.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/native/NativeUI.h"
@@ -14,6 +15,7 @@
 #include "platform/addressables/AddressablesSystem.h"
 #include "services/device/OzSettingAppInfomation.h"
 #include "app/GameRegistration.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/core/RunGameDis.h"
 #include "platform/Application.h"
 #include "platform/Debug.h"
@@ -113,9 +115,11 @@ int main(int argc, char** argv) {
     if (!opt.audioOut.empty() && audio) audio->StartRecording();
 
     std::string first = opt.scene;
+    // A game with downloadable content is fetched first, as the main menu would before opening it.
+    const bool fetchGame = opt.game && !opt.game->empty() && opt.scene.empty();
     if (opt.game) {
         RunGameDis::GameLabel = *opt.game;
-        if (first.empty()) first = "Activity";
+        if (first.empty()) first = fetchGame ? "GameStart" : "Activity";
     }
     if (first.empty()) {
         auto list = engine::SceneManager::BuildList();
@@ -126,6 +130,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (opt.game && !opt.scene.empty()) engine::SceneManager::LoadSceneAsync("Activity");
+    if (fetchGame) app::DirectGameStart::Begin(*opt.game);
+    if (opt.autoplay) Tamsel::Dev::AutoPlayer::Spawn();
 
     // Headless runs have a default limit so that a forgotten --seconds never hangs a script.
     double limit = opt.seconds > 0 ? opt.seconds : (headless ? 600.0 : 0.0);

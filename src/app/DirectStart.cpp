@@ -1,0 +1,50 @@
+#include "app/DirectStart.h"
+
+#include "content/AddressableWrapper.h"
+#include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/World.h"
+#include "platform/addressables/Addressables.h"
+#include "shell/SceneController.h"
+
+namespace app {
+
+void DirectGameStart::Begin(const std::string& label) {
+    engine::GameObject* go = engine::GameObject::Create("DirectGameStart");
+    engine::DontDestroyOnLoad(*go);
+    go->AddComponent<DirectGameStart>()->label = label;
+}
+
+void DirectGameStart::Start() { StartRoutine(Run()); }
+
+engine::Routine DirectGameStart::Run() {
+    using engine::Addressables;
+    using engine::AsyncOperationStatus;
+    Tamsel::Dev::SceneController::Instance()->ShowLoading(true, 0, true);
+    if (!Addressables::IsInitialized()) Tamsel::Addressable::AddressableWrapper::Configure();
+    auto init = Addressables::InitializeAsync();
+    while (!init.IsDone()) co_await engine::NextFrame{};
+    if (init.Status() == AsyncOperationStatus::Succeeded) {
+        auto download = Addressables::DownloadDependenciesAsync(label);
+        int shown = -1;
+        while (!download.IsDone()) {
+            const int percent = static_cast<int>(download.PercentComplete() * 100);
+            if (percent / 10 != shown / 10) {
+                shown = percent;
+                engine::Debug::Log("[Download] " + label + " " + std::to_string(percent) + "%");
+            }
+            co_await engine::NextFrame{};
+        }
+        if (download.Status() == AsyncOperationStatus::Succeeded)
+            engine::Debug::Log("[Download] " + label + " 100%");
+        else
+            engine::Debug::LogError("[Download] " + label + " failed: " + download.OperationException());
+    } else {
+        engine::Debug::LogError("[Download] no content catalogue: " + init.OperationException());
+    }
+    engine::SceneManager::LoadSceneAsync("Activity");
+    engine::Destroy(&gameObject());
+}
+
+}  // namespace app
