@@ -27,6 +27,8 @@ struct AppOptions {
     std::string server;
     /// How headless native dialogs are answered: ok, cancel or none.
     std::string dialogs = "ok";
+    /// The game plays itself through injected touches (or the mouse).
+    bool autoplay = false;
 };
 
 /// Parses argv; returns an exit code when the program should stop at once

@@ -1,9 +1,11 @@
 #include "app/GameRegistration.h"
 
+#include "game/autoplay/AutoPlayer.h"
 #include "game/core/BaseGameFramework.h"
 #include "game/characters/CharacterEffectComponents.h"
 #include "game/core/GameCoreComponents.h"
 #include "media/OzSoundManager.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Resources.h"
 #include "platform/audio/AudioClip.h"
 #include "game/machine/GameMachineComponents.h"
@@ -28,6 +30,7 @@ void RegisterGameComponents() {
     Tamsel::Dev::RegisterGameUIComponents();
     Tamsel::Dev::RegisterShellComponents();
     Tamsel::Util::RegisterLanguageComponents();
+    engine::ComponentRegistry::Instance().Register<Tamsel::Dev::AutoPlayer>("AutoPlayer");
 }
 
 }  // namespace app

@@ -1,0 +1,729 @@
+#include "game/autoplay/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "game/machine/MakeoverFramework.h"
+#include "game/stages/ButtonInfo.h"
+#include "game/stages/WashTrigger.h"
+#include "game/touch/TouchReciever.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+
+namespace Tamsel::Dev {
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// A child's pace: a move of a sweep takes a few frames, a tap is held for a few.
+constexpr int kFramesPerMove = 4;
+constexpr int kTapFrames = 4;
+constexpr float kLookSeconds = 1.f;
+constexpr float kBasicDryerSeconds = 4.f;
+constexpr float kEndingTapGap = 2.f;
+constexpr int kEndingTaps = 3;
+// A held dryer whose bar has not moved for this long has lost the character.
+constexpr float kStallSeconds = 3.f;
+
+void Say(const std::string& what) { engine::Debug::Log("[Autoplay] " + what); }
+
+engine::Routine Frames(int n) {
+    for (int i = 0; i < n; ++i) co_await engine::NextFrame{};
+}
+
+bool In(const engine::Ref<MakeoverFramework>& fw, MakeoverStage stage) {
+    return fw && fw->CurrentMakeoverStage() == stage;
+}
+
+bool Usable(const engine::Collider2D* c) { return c && c->enabled() && c->gameObject().activeInHierarchy(); }
+
+bool OnScreen(Vector2 p) {
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(engine::Screen::width) &&
+           p.y < static_cast<float>(engine::Screen::height);
+}
+
+std::optional<Vector2> ToScreen(Vector2 world) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return std::nullopt;
+    Vector3 s = cam->WorldToScreenPoint({world.x, world.y, 0});
+    return Vector2{s.x, s.y};
+}
+
+std::optional<Vector2> ToWorld(Vector2 screen) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return std::nullopt;
+    Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    return Vector2{w.x, w.y};
+}
+
+/// The receiver a finger put down at `screen` begins on, found as the touch system finds it.
+TouchReciever* ReceiverAt(Vector2 screen) {
+    auto world = ToWorld(screen);
+    if (!world) return nullptr;
+    for (const engine::RaycastHit2D& h : engine::Physics2D::RaycastAll(*world, {0, 0})) {
+        if (!h.collider) continue;
+        if (auto* r = h.collider->GetComponent<TouchReciever>()) return r;
+    }
+    return nullptr;
+}
+
+bool UIAt(Vector2 screen) {
+    engine::EventSystem* es = engine::EventSystem::current();
+    return es && !es->RaycastAll(screen).empty();
+}
+
+/// A screen point that puts a finger on `r`: inside its collider, with `r` the first receiver
+/// there, and preferably with no UI in front (a multi-touch scene leaves such touches to the UI).
+/// Nearest to the collider's centre first, because parts often overlap at their edges.
+std::optional<Vector2> TouchPoint(const TouchReciever& r) {
+    auto* col = r.GetComponent<engine::Collider2D>();
+    if (!Usable(col)) return std::nullopt;
+    engine::Rect b = col->bounds();
+    const Vector2 c = b.center();
+    constexpr int kGrid = 9;
+    std::vector<Vector2> samples{c};
+    for (int i = 0; i < kGrid; ++i)
+        for (int j = 0; j < kGrid; ++j)
+            samples.push_back({b.x + b.width * (i + 0.5f) / kGrid, b.y + b.height * (j + 0.5f) / kGrid});
+    std::stable_sort(samples.begin(), samples.end(), [c](Vector2 a, Vector2 d) {
+        return Vector2::Distance(a, c) < Vector2::Distance(d, c);
+    });
+    std::optional<Vector2> underUI;
+    for (Vector2 world : samples) {
+        if (!col->OverlapPoint(world)) continue;
+        auto screen = ToScreen(world);
+        if (!screen || !OnScreen(*screen) || ReceiverAt(*screen) != &r) continue;
+        if (!UIAt(*screen)) return screen;
+        if (!underUI) underUI = screen;
+    }
+    return underUI;
+}
+
+TouchReciever* ReceiverOf(const MakeoverFramework& fw, int i) {
+    if (!fw.m_touchRecievers || i < 0 || i >= static_cast<int>(fw.m_touchRecievers->size())) return nullptr;
+    return (*fw.m_touchRecievers)[i].get();
+}
+
+/// Receiver i when it can be touched now.
+TouchReciever* LiveReceiver(const MakeoverFramework& fw, int i) {
+    TouchReciever* r = ReceiverOf(fw, i);
+    return r && Usable(r->GetComponent<engine::Collider2D>()) ? r : nullptr;
+}
+
+bool CheckReady(const MakeoverFramework& fw) {
+    return fw.NextButton && Usable(fw.NextButton->GetComponent<engine::Collider2D>());
+}
+
+engine::Transform* FindBelow(engine::Transform& t, const std::string& name) {
+    for (engine::Transform* c : t.children()) {
+        if (c->gameObject().name == name) return c;
+        if (engine::Transform* deeper = FindBelow(*c, name)) return deeper;
+    }
+    return nullptr;
+}
+
+/// The part of a tool that does the work: its contact area, else the tool's own collider.
+engine::Collider2D* ContactArea(TouchReciever& tool) {
+    for (const char* name : {"WashPhysics", "ShowerPhysics", "Fast", "Free"})
+        if (engine::Transform* t = FindBelow(tool.transform(), name))
+            if (auto* c = t->gameObject().GetComponent<engine::Collider2D>(); Usable(c)) return c;
+    auto* own = tool.GetComponent<engine::Collider2D>();
+    return Usable(own) ? own : nullptr;
+}
+
+/// Where the finger must be for the tool's contact area to sit on `target`: a dragged tool's
+/// origin follows the finger, and its contact area keeps its offset from that origin.
+std::optional<Vector2> FingerFor(TouchReciever& tool, Vector2 target) {
+    engine::Collider2D* area = ContactArea(tool);
+    Vector3 origin = tool.transform().position();
+    Vector2 offset = area ? area->bounds().center() - Vector2{origin.x, origin.y} : Vector2{};
+    return ToScreen(target - offset);
+}
+
+std::vector<engine::Collider2D*> FoamSpots() {
+    std::vector<engine::Collider2D*> out;
+    for (WashTrigger* spot : engine::FindObjectsOfType<WashTrigger>())
+        if (auto* c = spot->GetComponent<engine::Collider2D>(); Usable(c)) out.push_back(c);
+    // A zig-zag from left to right and back.
+    std::stable_sort(out.begin(), out.end(), [](engine::Collider2D* a, engine::Collider2D* b) {
+        return a->bounds().center().x < b->bounds().center().x;
+    });
+    return out;
+}
+
+/// The character's contact area for the dryers.
+engine::Collider2D* DryTarget() {
+    engine::Collider2D* head = nullptr;
+    for (engine::Collider2D* c : engine::FindObjectsOfType<engine::Collider2D>()) {
+        if (!Usable(c)) continue;
+        if (c->gameObject().name == "Trigger") return c;
+        if (!head && c->gameObject().name == "head") head = c;
+    }
+    return head;
+}
+
+float BarValue(const MakeoverFramework& fw) { return fw.m_bar ? fw.m_bar->value() : 0.f; }
+
+// ---- UI ----------------------------------------------------------------------------------
+
+/// A UI object's rectangle in screen pixels.
+std::optional<engine::Rect> ScreenRect(engine::GameObject& go) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(&go.transform());
+    if (!rect) return std::nullopt;
+    auto corners = rect->GetWorldCorners();
+    engine::Canvas* canvas = go.GetComponentInParent<engine::Canvas>();
+    // An overlay canvas lives in screen pixels, a camera canvas in its camera's world.
+    engine::Camera* cam = canvas && canvas->rootCanvas() ? canvas->rootCanvas()->eventCamera() : nullptr;
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const Vector3& w : corners) {
+        Vector3 s = cam ? cam->WorldToScreenPoint(w) : w;
+        x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+    }
+    return engine::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool IsSelfOrBelow(const engine::GameObject* hit, const engine::GameObject& go) {
+    return hit && (hit == &go || hit->transform().IsChildOf(go.transform()));
+}
+
+/// The centre of a UI button when a finger there reaches it: on screen, inside the list's
+/// window, and the topmost UI hit is the button itself.
+std::optional<Vector2> VisiblePoint(engine::GameObject& button) {
+    auto rect = ScreenRect(button);
+    if (!rect) return std::nullopt;
+    Vector2 c = rect->center();
+    if (!OnScreen(c)) return std::nullopt;
+    if (auto* scroll = button.GetComponentInParent<engine::ScrollRect>())
+        if (engine::RectTransform* view = scroll->viewRect())
+            if (auto window = ScreenRect(view->gameObject()); window && !window->Contains(c)) return std::nullopt;
+    engine::EventSystem* es = engine::EventSystem::current();
+    if (!es) return std::nullopt;
+    auto hits = es->RaycastAll(c);
+    if (hits.empty() || !IsSelfOrBelow(hits.front().gameObject.get(), button)) return std::nullopt;
+    return c;
+}
+
+/// The buttons of a list that a press would do something with.
+std::vector<engine::GameObject*> ListButtons(engine::GameObject& parent) {
+    std::vector<engine::GameObject*> out;
+    for (engine::Transform* t : parent.transform().children()) {
+        engine::GameObject& go = t->gameObject();
+        auto* button = go.GetComponent<engine::Button>();
+        if (!go.activeInHierarchy() || go.name == "Blank" || !go.GetComponent<ButtonInfo>() || !button ||
+            !button->IsInteractable())
+            continue;
+        out.push_back(&go);
+    }
+    return out;
+}
+
+engine::GameObject* Named(const char* name) { return engine::GameObject::Find(name); }
+
+bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
+
+}  // namespace
+
+// ---- set-up ----------------------------------------------------------------------------------
+
+AutoPlayer* AutoPlayer::Spawn() {
+    engine::GameObject* go = engine::GameObject::Create("AutoPlayer");
+    engine::DontDestroyOnLoad(*go);
+    return go->AddComponent<AutoPlayer>();
+}
+
+void AutoPlayer::Start() { StartRoutine(Play()); }
+
+void AutoPlayer::OnDisable() { FingerUp(); }
+
+// ---- the finger ------------------------------------------------------------------------------
+
+void AutoPlayer::FingerDown(Vector2 at) {
+    if (m_down) FingerUp();
+    // The game reads the mouse as its finger where the device reports no touches.
+    m_downIsTouch = engine::Input::touchSupported();
+    if (m_downIsTouch)
+        engine::Input::InjectTouch(kFinger, engine::TouchPhase::Began, at);
+    else
+        engine::Input::InjectMouse(0, true, at);
+    m_down = true;
+    m_at = at;
+}
+
+void AutoPlayer::FingerMove(Vector2 at) {
+    if (!m_down) return;
+    if (m_downIsTouch)
+        engine::Input::InjectTouch(kFinger, engine::TouchPhase::Moved, at);
+    else
+        engine::Input::InjectMouseMove(at);
+    m_at = at;
+}
+
+void AutoPlayer::FingerUp() {
+    if (!m_down) return;
+    if (m_downIsTouch)
+        engine::Input::InjectTouch(kFinger, engine::TouchPhase::Ended, m_at);
+    else
+        engine::Input::InjectMouse(0, false, m_at);
+    m_down = false;
+}
+
+engine::Routine AutoPlayer::Tap(Vector2 at) {
+    FingerDown(at);
+    co_await Frames(kTapFrames);
+    FingerUp();
+    co_await Frames(2);
+}
+
+engine::Routine AutoPlayer::Glide(Vector2 to, int frames) {
+    const Vector2 from = m_at;
+    frames = std::max(frames, 1);
+    for (int i = 1; i <= frames && m_down; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        FingerMove(from + (to - from) * t);
+        co_await engine::NextFrame{};
+    }
+}
+
+// ---- the game --------------------------------------------------------------------------------
+
+engine::Routine AutoPlayer::Play() {
+    Say(std::string("playing with ") + (engine::Input::touchSupported() ? "a finger" : "the mouse"));
+    bool played = false;
+    while (true) {
+        FrameworkRef fw;
+        auto all = engine::FindObjectsOfType<MakeoverFramework>();
+        if (!all.empty()) fw = all.front();
+        if (!fw) {
+            if (played && engine::SceneManager::GetActiveScene().name == "MainScene") {
+                Say("back in MainScene: the game is over");
+                m_finished = true;
+                co_return;
+            }
+            co_await engine::NextFrame{};
+            continue;
+        }
+        switch (fw->CurrentMakeoverStage()) {
+            case MakeoverStage::Intro: co_await PlayIntro(fw); break;
+            case MakeoverStage::Stage01: co_await PlayWash(fw); break;
+            case MakeoverStage::Stage02: co_await PlayDry(fw); break;
+            case MakeoverStage::Stage03: co_await PlayColour(fw); break;
+            case MakeoverStage::Stage04: co_await PlayDress(fw); break;
+            case MakeoverStage::Ending:
+                co_await PlayEnding(fw);
+                played = true;
+                break;
+            default: co_await engine::NextFrame{}; break;
+        }
+        FingerUp();
+    }
+}
+
+engine::Routine AutoPlayer::PlayIntro(FrameworkRef fw) {
+    // The guide explains the game; a child listens rather than skipping.
+    Say("watch the intro");
+    while (In(fw, MakeoverStage::Intro)) co_await engine::NextFrame{};
+}
+
+engine::Routine AutoPlayer::PressCheck(FrameworkRef fw) {
+    const MakeoverStage stage = fw->CurrentMakeoverStage();
+    co_await engine::Seconds{kLookSeconds};
+    if (!In(fw, stage) || !CheckReady(*fw)) co_return;
+    auto at = TouchPoint(*fw->NextButton);
+    if (!at) {
+        co_await engine::NextFrame{};
+        co_return;
+    }
+    Say("tap the check button");
+    co_await Tap(*at);
+    // The press turns the button's collider off; a missed one is tried again by the caller.
+    for (int i = 0; i < 30 && In(fw, stage) && CheckReady(*fw); ++i) co_await engine::NextFrame{};
+}
+
+// ---- stage 1: washing ----------------------------------------------------------------------
+
+engine::Routine AutoPlayer::PlayWash(FrameworkRef fw) {
+    while (In(fw, MakeoverStage::Stage01)) {
+        if (CheckReady(*fw)) {
+            co_await PressCheck(fw);
+            continue;
+        }
+        // The foam tool first; the shower takes its place at half way.
+        int index = -1;
+        for (int i : {0, 1})
+            if (LiveReceiver(*fw, i)) {
+                index = i;
+                break;
+            }
+        if (index < 0 || FoamSpots().empty()) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        co_await RubTool(fw, MakeoverStage::Stage01, index);
+    }
+}
+
+engine::Routine AutoPlayer::RubTool(FrameworkRef fw, MakeoverStage stage, int index) {
+    engine::Ref<TouchReciever> tool = LiveReceiver(*fw, index);
+    auto grip = tool ? TouchPoint(*tool) : std::nullopt;
+    if (!grip) {
+        co_await engine::NextFrame{};
+        co_return;
+    }
+    const std::string name = "tool " + std::to_string(index) + " (" + tool->gameObject().name + ")";
+    Say("press " + name);
+    FingerDown(*grip);
+    co_await Frames(2);
+    if (!tool || !tool->isTouchBegan()) {
+        FingerUp();
+        Say(name + " did not take the finger; trying again");
+        co_await Frames(10);
+        co_return;
+    }
+    Say("drag " + name + " over the foam spots on the character");
+    // A spot reacts only to a contact entering it: every move goes to a spot the tool is not on
+    // now, along a zig-zag over all spots; when it is on every spot at once it moves off them.
+    size_t cursor = 0;
+    int direction = 1;
+    while (In(fw, stage) && tool && tool->gameObject().activeInHierarchy() && tool->isTouchBegan()) {
+        std::vector<engine::Collider2D*> spots = FoamSpots();
+        engine::Collider2D* area = ContactArea(*tool);
+        if (spots.empty() || !area) {
+            FingerMove(m_at);
+            co_await engine::NextFrame{};
+            continue;
+        }
+        std::optional<Vector2> target;
+        const size_t n = spots.size();
+        for (size_t tried = 0; tried < 2 * n && !target; ++tried) {
+            if (n > 1) {
+                if (cursor >= n - 1 && direction > 0) direction = -1;
+                if (cursor == 0 && direction < 0) direction = 1;
+            }
+            cursor = std::min(cursor, n - 1);
+            engine::Collider2D* spot = spots[cursor];
+            if (n > 1) cursor += direction;
+            if (!area->IsTouching(*spot)) target = spot->bounds().center();
+        }
+        if (!target) {
+            // Off the top of the spots by the height of the contact area.
+            float top = -std::numeric_limits<float>::max(), x = 0;
+            for (auto* s : spots) {
+                top = std::max(top, s->bounds().yMax());
+                x += s->bounds().center().x / static_cast<float>(n);
+            }
+            target = Vector2{x, top + area->bounds().height};
+        }
+        auto finger = FingerFor(*tool, *target);
+        if (!finger) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        co_await Glide(*finger, kFramesPerMove);
+    }
+    FingerUp();
+    Say("release " + name);
+    co_await Frames(2);
+}
+
+// ---- stage 2: drying -------------------------------------------------------------------------
+
+engine::Routine AutoPlayer::PlayDry(FrameworkRef fw) {
+    // Tool 1 is the basic dryer, tool 0 the fast one: the basic one first for a while, as a child
+    // tries both, then the fast one until the hair is dry.
+    bool triedBasic = false;
+    while (In(fw, MakeoverStage::Stage02)) {
+        if (CheckReady(*fw)) {
+            co_await PressCheck(fw);
+            continue;
+        }
+        const bool fast = LiveReceiver(*fw, 0) != nullptr;
+        const bool basic = LiveReceiver(*fw, 1) != nullptr;
+        if (!DryTarget() || (!fast && !basic)) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        if (!triedBasic && basic) {
+            triedBasic = true;
+            co_await HoldTool(fw, MakeoverStage::Stage02, 1, kBasicDryerSeconds);
+            continue;
+        }
+        co_await HoldTool(fw, MakeoverStage::Stage02, fast ? 0 : 1, -1.f);
+    }
+}
+
+engine::Routine AutoPlayer::HoldTool(FrameworkRef fw, MakeoverStage stage, int index, float seconds) {
+    engine::Ref<TouchReciever> tool = LiveReceiver(*fw, index);
+    auto grip = tool ? TouchPoint(*tool) : std::nullopt;
+    if (!grip) {
+        co_await engine::NextFrame{};
+        co_return;
+    }
+    const std::string name = "tool " + std::to_string(index) + " (" + tool->gameObject().name + ")";
+    Say("press " + name);
+    FingerDown(*grip);
+    co_await Frames(2);
+    if (!tool || !tool->isTouchBegan()) {
+        FingerUp();
+        Say(name + " did not take the finger; trying again");
+        co_await Frames(10);
+        co_return;
+    }
+    Say("drag " + name + " onto the character" +
+        (seconds >= 0 ? " for " + std::to_string(static_cast<int>(seconds)) + " s" : " until the hair is dry"));
+    const double start = engine::Time::time;
+    double lastProgress = start;
+    float lastBar = BarValue(*fw);
+    float angle = 0;
+    bool arrived = false;
+    while (In(fw, stage) && tool && tool->gameObject().activeInHierarchy() && tool->isTouchBegan()) {
+        if (seconds >= 0 && engine::Time::time - start >= seconds) break;
+        if (CheckReady(*fw)) break;
+        if (float bar = BarValue(*fw); bar != lastBar) {
+            lastBar = bar;
+            lastProgress = engine::Time::time;
+        } else if (engine::Time::time - lastProgress >= kStallSeconds) {
+            Say(name + " dries nothing; lifting it to try again");
+            break;
+        }
+        engine::Collider2D* target = DryTarget();
+        if (!target) {
+            FingerMove(m_at);
+            co_await engine::NextFrame{};
+            continue;
+        }
+        // Small circles inside the contact area, as a hand wiggles a dryer.
+        engine::Rect b = target->bounds();
+        const float radius = std::min(b.width, b.height) / 6.f;
+        angle += 2.f * engine::Mathf::PI * engine::Time::deltaTime * 2.f;
+        Vector2 spot = b.center() + Vector2{std::cos(angle), std::sin(angle)} * radius;
+        auto finger = FingerFor(*tool, spot);
+        if (!finger) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        if (!arrived) {
+            co_await Glide(*finger, 3 * kFramesPerMove);
+            arrived = true;
+            continue;
+        }
+        FingerMove(*finger);
+        co_await engine::NextFrame{};
+    }
+    FingerUp();
+    Say("release " + name);
+    co_await Frames(2);
+}
+
+// ---- UI lists --------------------------------------------------------------------------------
+
+engine::Routine AutoPlayer::TapListButton(engine::GameObject* parentPtr, int preferred, std::string what,
+                                         bool* tapped) {
+    *tapped = false;
+    engine::Ref<engine::GameObject> parent(parentPtr);
+    if (!parent) co_return;
+    std::vector<engine::GameObject*> buttons = ListButtons(*parent);
+    if (buttons.empty()) {
+        co_await engine::NextFrame{};
+        co_return;
+    }
+    const size_t n = buttons.size();
+    const size_t first = static_cast<size_t>(std::max(preferred, 0)) % n;
+    // The wanted one if it is in view, else the next one in view.
+    for (size_t k = 0; k < n; ++k) {
+        engine::GameObject* b = buttons[(first + k) % n];
+        if (auto at = VisiblePoint(*b)) {
+            Say("tap " + what + " '" + b->name + "'");
+            co_await Tap(*at);
+            *tapped = true;
+            co_return;
+        }
+    }
+    // None in view: drag the list so that the wanted one comes towards the middle.
+    engine::GameObject* wanted = buttons[first];
+    auto* scroll = wanted->GetComponentInParent<engine::ScrollRect>();
+    engine::RectTransform* view = scroll ? scroll->viewRect() : nullptr;
+    auto window = view ? ScreenRect(view->gameObject()) : std::nullopt;
+    auto rect = ScreenRect(*wanted);
+    if (!window || !rect) {
+        co_await engine::NextFrame{};
+        co_return;
+    }
+    Vector2 delta = window->center() - rect->center();
+    delta.x = scroll->horizontal ? std::clamp(delta.x, -0.4f * window->width, 0.4f * window->width) : 0;
+    delta.y = scroll->vertical ? std::clamp(delta.y, -0.4f * window->height, 0.4f * window->height) : 0;
+    if (delta.x == 0 && delta.y == 0) {
+        co_await engine::NextFrame{};
+        co_return;
+    }
+    Say("scroll the list towards " + what + " '" + wanted->name + "'");
+    FingerDown(window->center());
+    co_await Frames(2);
+    co_await Glide(window->center() + delta, 12);
+    co_await Frames(3);
+    FingerUp();
+    co_await engine::Seconds{0.5f};
+}
+
+// ---- stage 3: colouring ----------------------------------------------------------------------
+
+engine::Routine AutoPlayer::PlayColour(FrameworkRef fw) {
+    // Some order, and a different colour each time.
+    const int order[] = {1, 0, 2};
+    std::set<int> coloured;
+    int colour = 1;
+    while (In(fw, MakeoverStage::Stage03)) {
+        if (CheckReady(*fw)) {
+            co_await PressCheck(fw);
+            continue;
+        }
+        const int locations = fw->m_touchRecievers ? std::min<int>(3, static_cast<int>(fw->m_touchRecievers->size())) : 0;
+        engine::GameObject* colours = Named("HairContent");
+        if (locations == 0 || !colours) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        // The next strand without a colour; the framework's record says which ones have one.
+        auto hasColour = [&](int i) {
+            if (i < static_cast<int>(fw->m_isChanged.size())) return static_cast<bool>(fw->m_isChanged[i]);
+            return coloured.count(i) > 0;
+        };
+        int strand = -1;
+        for (int i : order)
+            if (i < locations && !hasColour(i) && LiveReceiver(*fw, i)) {
+                strand = i;
+                break;
+            }
+        if (strand < 0) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        TouchReciever* location = LiveReceiver(*fw, strand);
+        auto at = TouchPoint(*location);
+        if (!at) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        Say("tap strand " + std::to_string(strand) + " (" + location->gameObject().name + ")");
+        co_await Tap(*at);
+        co_await engine::Seconds{0.5f};
+        if (!In(fw, MakeoverStage::Stage03)) break;
+        bool tapped = false;
+        co_await TapListButton(Named("HairContent"), colour, "colour", &tapped);
+        if (tapped) {
+            coloured.insert(strand);
+            colour += 2;
+        }
+        co_await engine::Seconds{0.5f};
+    }
+}
+
+// ---- stage 4: dressing -----------------------------------------------------------------------
+
+engine::Routine AutoPlayer::PlayDress(FrameworkRef fw) {
+    // Two clothes looks, one after the other, then an accessory from the other page.
+    struct Pick {
+        bool accessory;
+        int button;
+    };
+    const Pick picks[] = {{false, 1}, {false, 3}, {true, 2}};
+    size_t done = 0;
+    int pageTries = 0;
+    while (In(fw, MakeoverStage::Stage04)) {
+        const bool lists = fw->m_clothesPanel || fw->m_itemPanel;
+        if (done < std::size(picks) && lists) {
+            const Pick& pick = picks[done];
+            // The clothes page shows while itemPageDis is false; "Page1Btn" turns to the
+            // accessories and "Page2Btn" back (see OnPageButton).
+            const bool onPage = pick.accessory ? Shown(fw->m_itemPanel) : Shown(fw->m_clothesPanel);
+            if (!onPage) {
+                const char* want = pick.accessory ? "Page1Btn" : "Page2Btn";
+                const char* other = pick.accessory ? "Page2Btn" : "Page1Btn";
+                // Should the page button not turn the page, the other one is tried too.
+                const char* name = (pageTries++ / 2) % 2 == 0 ? want : other;
+                engine::GameObject* button = Named(name);
+                auto at = button ? VisiblePoint(*button) : std::nullopt;
+                if (!at) {
+                    co_await engine::NextFrame{};
+                    continue;
+                }
+                Say(std::string("tap the page button '") + name + "' for the " +
+                    (pick.accessory ? "accessories" : "clothes"));
+                co_await Tap(*at);
+                co_await engine::Seconds{0.5f};
+                continue;
+            }
+            pageTries = 0;
+            engine::GameObject* parent = pick.accessory ? fw->m_acsrBntParents.get() : fw->m_clothesBntParents.get();
+            bool tapped = false;
+            co_await TapListButton(parent, pick.button, pick.accessory ? "accessory" : "clothes", &tapped);
+            if (tapped) {
+                ++done;
+                co_await engine::Seconds{1.5f};
+            }
+            continue;
+        }
+        if (CheckReady(*fw)) {
+            co_await PressCheck(fw);
+            continue;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+// ---- ending ----------------------------------------------------------------------------------
+
+engine::Routine AutoPlayer::PlayEnding(FrameworkRef fw) {
+    int taps = 0;
+    const double start = engine::Time::time;
+    while (In(fw, MakeoverStage::Ending)) {
+        if (taps < kEndingTaps) {
+            // The character is the first touchable object of the ending (not the check button).
+            TouchReciever* character = nullptr;
+            if (fw->m_touchRecievers)
+                for (const auto& r : *fw->m_touchRecievers)
+                    if (r && r.get() != fw->NextButton.get() && Usable(r->GetComponent<engine::Collider2D>())) {
+                        character = r.get();
+                        break;
+                    }
+            auto at = character ? TouchPoint(*character) : std::nullopt;
+            if (at) {
+                Say("tap the character (" + character->gameObject().name + ")");
+                co_await Tap(*at);
+                ++taps;
+                co_await engine::Seconds{kEndingTapGap};
+                continue;
+            }
+            // An ending with nothing to tap still has its check button.
+            if (!(CheckReady(*fw) && engine::Time::time - start > 3 * kEndingTapGap)) {
+                co_await engine::NextFrame{};
+                continue;
+            }
+            taps = kEndingTaps;
+        }
+        if (CheckReady(*fw)) {
+            co_await PressCheck(fw);
+            continue;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+}  // namespace Tamsel::Dev

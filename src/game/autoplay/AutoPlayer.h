@@ -1,0 +1,94 @@
+#pragma once
+// Plays a makeover game by itself (--autoplay), the way a child at the screen
+// would: it puts one finger down, moves it and lifts it at screen points it
+// works out from what the scene shows, through the same input queue as the
+// device. On a device without touch support the mouse stands in for the
+// finger, as it does for a person. It never calls into the game and never
+// changes game state; it only reads the scene to decide where to touch.
+//
+// Every step reads the scene again, so objects that appear late, move, flip
+// or get replaced are picked up; nothing is given up on (a tool that did not
+// take the finger is tried again, a stalled dryer is lifted and put back).
+// Each action writes one "[Autoplay] ..." line to the debug log, so that a run
+// can be followed.
+//
+// By stage: the intro is watched; washing rubs the active tool over the foam
+// spots until the tool goes away; drying holds the basic dryer on the
+// character for a while, then the fast one until the bar is full; colouring
+// taps each strand and then a colour; dressing picks two clothes looks and an
+// accessory; the ending taps the character a few times. Whenever the check
+// button is up (and, in the choice stages and the ending, once the choices are
+// made) it looks for a moment and presses it. Once the game has gone back to
+// the main menu the player rests.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/core/MakeoverStage.h"
+#include "platform/Behaviour.h"
+#include "platform/Math.h"
+#include "platform/Routine.h"
+
+namespace engine {
+class Collider2D;
+class GameObject;
+}  // namespace engine
+
+namespace Tamsel::Dev {
+
+class MakeoverFramework;
+class TouchReciever;
+
+class AutoPlayer : public engine::Behaviour {
+public:
+    /// The finger it plays with; the touch system and the UI both see it as pointer 0.
+    static constexpr int kFinger = 0;
+
+    /// Makes a player on an object of its own that survives scene changes.
+    static AutoPlayer* Spawn();
+
+    /// True once a game has been played to its end and the main menu is back.
+    bool finished() const { return m_finished; }
+
+    void Start() override;
+    /// Lifts a finger that is still down, so that nothing stays pressed.
+    void OnDisable() override;
+
+private:
+    using FrameworkRef = engine::Ref<MakeoverFramework>;
+
+    engine::Routine Play();
+    engine::Routine PlayIntro(FrameworkRef fw);
+    engine::Routine PlayWash(FrameworkRef fw);
+    engine::Routine PlayDry(FrameworkRef fw);
+    engine::Routine PlayColour(FrameworkRef fw);
+    engine::Routine PlayDress(FrameworkRef fw);
+    engine::Routine PlayEnding(FrameworkRef fw);
+
+    /// Picks tool `index` up and rubs it over the foam spots until it goes away or the stage ends.
+    engine::Routine RubTool(FrameworkRef fw, MakeoverStage stage, int index);
+    /// Holds tool `index` on the character's contact area, wiggling, for `seconds` (negative:
+    /// until the tool goes away); lets go early when the bar stops moving.
+    engine::Routine HoldTool(FrameworkRef fw, MakeoverStage stage, int index, float seconds);
+    /// Waits a moment as a child looks at the result, then taps the check button.
+    engine::Routine PressCheck(FrameworkRef fw);
+    /// Taps a UI button of a list (scrolling the list first when it is out of view); true when tapped.
+    engine::Routine TapListButton(engine::GameObject* parent, int preferred, std::string what, bool* tapped);
+
+    // ---- the finger ------------------------------------------------------------------------
+    void FingerDown(engine::Vector2 at);
+    void FingerMove(engine::Vector2 at);
+    void FingerUp();
+    /// Down, a few frames, up, at one point.
+    engine::Routine Tap(engine::Vector2 at);
+    /// Moves the finger in a straight line to `to`, one step per frame.
+    engine::Routine Glide(engine::Vector2 to, int frames);
+
+    bool m_down = false;
+    /// Whether the finger that is down is a touch (else the mouse's left button).
+    bool m_downIsTouch = true;
+    engine::Vector2 m_at{};
+    bool m_finished = false;
+};
+
+}  // namespace Tamsel::Dev
