@@ -63,8 +63,9 @@ public:
     /// Destroys now, running OnDisable and OnDestroy; avoid inside hooks.
     void DestroyImmediate(Object* obj);
 
-    /// Active objects (enabled behaviours) of type T, in the order they were created: slots are
-    /// reused, so slot order would depend on what was destroyed before.
+    /// Active objects (enabled behaviours) of type T, the most recently created first (as the games'
+    /// templates expect: the stage's own objects before the older ones). Slots are reused, so slot
+    /// order would depend on what was destroyed before.
     template <class T>
     std::vector<T*> FindObjectsOfType() const;
     GameObject* Find(std::string_view name) const;
@@ -217,7 +218,7 @@ std::vector<T*> World::FindObjectsOfType() const {
         }
     }
     std::sort(out.begin(), out.end(), [](const T* a, const T* b) {
-        return static_cast<const Object*>(a)->GetInstanceID() < static_cast<const Object*>(b)->GetInstanceID();
+        return static_cast<const Object*>(a)->GetInstanceID() > static_cast<const Object*>(b)->GetInstanceID();
     });
     return out;
 }

@@ -115,7 +115,10 @@ std::vector<UIElement> CollectUIElements() {
     World* w = World::CurrentOrNull();
     if (!w) return out;
     int counter = 0;
-    for (Canvas* c : w->FindObjectsOfType<Canvas>()) {
+    // Canvases that sort alike draw in the order they were made.
+    auto canvases = w->FindObjectsOfType<Canvas>();
+    std::reverse(canvases.begin(), canvases.end());
+    for (Canvas* c : canvases) {
         if (!c->isRootCanvas()) continue;
         WalkState st;
         st.overlay = c->drawsAsOverlay();

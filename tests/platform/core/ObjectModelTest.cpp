@@ -96,7 +96,7 @@ TEST_F(ObjectModel, FindSeesActiveObjectsInEveryScene) {
     EXPECT_EQ(FindObjectsOfType<GameObject>().size(), 2u);
 }
 
-TEST_F(ObjectModel, FindObjectsOfTypeListsInCreationOrderEvenInReusedSlots) {
+TEST_F(ObjectModel, FindObjectsOfTypeListsTheNewestFirstEvenInReusedSlots) {
     GameObject* a = GameObject::Create("A");
     GameObject* b = GameObject::Create("B");
     GameObject* c = GameObject::Create("C");
@@ -106,7 +106,7 @@ TEST_F(ObjectModel, FindObjectsOfTypeListsInCreationOrderEvenInReusedSlots) {
     GameObject* e = GameObject::Create("E");
     std::vector<std::string> names;
     for (GameObject* go : FindObjectsOfType<GameObject>()) names.push_back(go->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"C", "D", "E"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"E", "D", "C"}));
     EXPECT_TRUE(c && d && e);
 }
 
