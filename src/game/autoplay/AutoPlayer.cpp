@@ -8,6 +8,7 @@
 #include "game/machine/MakeoverFramework.h"
 #include "game/stages/ButtonInfo.h"
 #include "game/stages/WashTrigger.h"
+#include "game/touch/TouchEventSystem.h"
 #include "game/touch/TouchReciever.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -85,14 +86,24 @@ TouchReciever* ReceiverAt(Vector2 screen) {
     return nullptr;
 }
 
+/// Whether the touch system leaves fingers over the UI to the UI: with touches in a multi-touch
+/// scene (the mouse is the UI's pointer -1, never the finger it asks about).
+bool UIKeepsFingers() {
+    if (!engine::Input::touchSupported()) return false;
+    for (TouchEventSystem* system : engine::FindObjectsOfType<TouchEventSystem>())
+        if (system->isActive && system->enableMultiTouch) return true;
+    return false;
+}
+
 bool UIAt(Vector2 screen) {
     engine::EventSystem* es = engine::EventSystem::current();
     return es && !es->RaycastAll(screen).empty();
 }
 
 /// A screen point that puts a finger on `r`: inside its collider, with `r` the first receiver
-/// there, and preferably with no UI in front (a multi-touch scene leaves such touches to the UI).
-/// Nearest to the collider's centre first, because parts often overlap at their edges.
+/// there, and with no UI in front where the UI would keep the finger (else preferably none).
+/// Nearest to the collider's centre first, because parts often overlap at their edges. None
+/// while nothing of it can be touched (hidden behind the loading screen, say).
 std::optional<Vector2> TouchPoint(const TouchReciever& r) {
     auto* col = r.GetComponent<engine::Collider2D>();
     if (!Usable(col)) return std::nullopt;
@@ -107,12 +118,13 @@ std::optional<Vector2> TouchPoint(const TouchReciever& r) {
         return Vector2::Distance(a, c) < Vector2::Distance(d, c);
     });
     std::optional<Vector2> underUI;
+    const bool uiKeeps = UIKeepsFingers();
     for (Vector2 world : samples) {
         if (!col->OverlapPoint(world)) continue;
         auto screen = ToScreen(world);
         if (!screen || !OnScreen(*screen) || ReceiverAt(*screen) != &r) continue;
         if (!UIAt(*screen)) return screen;
-        if (!underUI) underUI = screen;
+        if (!underUI && !uiKeeps) underUI = screen;
     }
     return underUI;
 }
@@ -535,33 +547,38 @@ engine::Routine AutoPlayer::HoldTool(FrameworkRef fw, MakeoverStage stage, int i
 // ---- UI lists --------------------------------------------------------------------------------
 
 engine::Routine AutoPlayer::TapListButton(engine::GameObject* parentPtr, int preferred, std::string what,
-                                         bool* tapped) {
+                                         std::set<std::string>* used, bool* tapped) {
     *tapped = false;
     engine::Ref<engine::GameObject> parent(parentPtr);
-    if (!parent) co_return;
-    std::vector<engine::GameObject*> buttons = ListButtons(*parent);
+    std::vector<engine::GameObject*> buttons = parent ? ListButtons(*parent) : std::vector<engine::GameObject*>{};
     if (buttons.empty()) {
         co_await engine::NextFrame{};
         co_return;
     }
     const size_t n = buttons.size();
     const size_t first = static_cast<size_t>(std::max(preferred, 0)) % n;
-    // The wanted one if it is in view, else the next one in view.
+    // The wanted one if it is in view, else the next one in view that was not chosen before;
+    // after a few scrolls that bring nothing new, a chosen one will do.
+    const bool anyWillDo = m_fruitlessScrolls >= 3;
     for (size_t k = 0; k < n; ++k) {
         engine::GameObject* b = buttons[(first + k) % n];
+        if (!anyWillDo && used->count(b->name)) continue;
         if (auto at = VisiblePoint(*b)) {
             Say("tap " + what + " '" + b->name + "'");
             co_await Tap(*at);
+            used->insert(b->name);
+            m_fruitlessScrolls = 0;
             *tapped = true;
             co_return;
         }
     }
-    // None in view: drag the list so that the wanted one comes towards the middle.
+    // Nothing new in view: drag the list so that the wanted one comes towards the middle.
     engine::GameObject* wanted = buttons[first];
     auto* scroll = wanted->GetComponentInParent<engine::ScrollRect>();
     engine::RectTransform* view = scroll ? scroll->viewRect() : nullptr;
     auto window = view ? ScreenRect(view->gameObject()) : std::nullopt;
     auto rect = ScreenRect(*wanted);
+    ++m_fruitlessScrolls;
     if (!window || !rect) {
         co_await engine::NextFrame{};
         co_return;
@@ -569,7 +586,7 @@ engine::Routine AutoPlayer::TapListButton(engine::GameObject* parentPtr, int pre
     Vector2 delta = window->center() - rect->center();
     delta.x = scroll->horizontal ? std::clamp(delta.x, -0.4f * window->width, 0.4f * window->width) : 0;
     delta.y = scroll->vertical ? std::clamp(delta.y, -0.4f * window->height, 0.4f * window->height) : 0;
-    if (delta.x == 0 && delta.y == 0) {
+    if (std::abs(delta.x) < 1 && std::abs(delta.y) < 1) {
         co_await engine::NextFrame{};
         co_return;
     }
@@ -588,6 +605,7 @@ engine::Routine AutoPlayer::PlayColour(FrameworkRef fw) {
     // Some order, and a different colour each time.
     const int order[] = {1, 0, 2};
     std::set<int> coloured;
+    std::set<std::string> colours;
     int colour = 1;
     while (In(fw, MakeoverStage::Stage03)) {
         if (CheckReady(*fw)) {
@@ -595,8 +613,7 @@ engine::Routine AutoPlayer::PlayColour(FrameworkRef fw) {
             continue;
         }
         const int locations = fw->m_touchRecievers ? std::min<int>(3, static_cast<int>(fw->m_touchRecievers->size())) : 0;
-        engine::GameObject* colours = Named("HairContent");
-        if (locations == 0 || !colours) {
+        if (locations == 0 || !Named("HairContent")) {
             co_await engine::NextFrame{};
             continue;
         }
@@ -626,7 +643,7 @@ engine::Routine AutoPlayer::PlayColour(FrameworkRef fw) {
         co_await engine::Seconds{0.5f};
         if (!In(fw, MakeoverStage::Stage03)) break;
         bool tapped = false;
-        co_await TapListButton(Named("HairContent"), colour, "colour", &tapped);
+        co_await TapListButton(Named("HairContent"), colour, "colour", &colours, &tapped);
         if (tapped) {
             coloured.insert(strand);
             colour += 2;
@@ -646,6 +663,7 @@ engine::Routine AutoPlayer::PlayDress(FrameworkRef fw) {
     const Pick picks[] = {{false, 1}, {false, 3}, {true, 2}};
     size_t done = 0;
     int pageTries = 0;
+    std::set<std::string> clothes, accessories;
     while (In(fw, MakeoverStage::Stage04)) {
         const bool lists = fw->m_clothesPanel || fw->m_itemPanel;
         if (done < std::size(picks) && lists) {
@@ -673,7 +691,8 @@ engine::Routine AutoPlayer::PlayDress(FrameworkRef fw) {
             pageTries = 0;
             engine::GameObject* parent = pick.accessory ? fw->m_acsrBntParents.get() : fw->m_clothesBntParents.get();
             bool tapped = false;
-            co_await TapListButton(parent, pick.button, pick.accessory ? "accessory" : "clothes", &tapped);
+            co_await TapListButton(parent, pick.button, pick.accessory ? "accessory" : "clothes",
+                                   pick.accessory ? &accessories : &clothes, &tapped);
             if (tapped) {
                 ++done;
                 co_await engine::Seconds{1.5f};

@@ -21,6 +21,7 @@
 // made) it looks for a moment and presses it. Once the game has gone back to
 // the main menu the player rests.
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,10 @@ private:
     engine::Routine HoldTool(FrameworkRef fw, MakeoverStage stage, int index, float seconds);
     /// Waits a moment as a child looks at the result, then taps the check button.
     engine::Routine PressCheck(FrameworkRef fw);
-    /// Taps a UI button of a list (scrolling the list first when it is out of view); true when tapped.
-    engine::Routine TapListButton(engine::GameObject* parent, int preferred, std::string what, bool* tapped);
+    /// Taps a button of a UI list, one not in `used` where it can (scrolling the list when none
+    /// is in view); sets `tapped` and adds the button's name to `used` when it tapped one.
+    engine::Routine TapListButton(engine::GameObject* parent, int preferred, std::string what,
+                                  std::set<std::string>* used, bool* tapped);
 
     // ---- the finger ------------------------------------------------------------------------
     void FingerDown(engine::Vector2 at);
@@ -89,6 +92,8 @@ private:
     bool m_downIsTouch = true;
     engine::Vector2 m_at{};
     bool m_finished = false;
+    /// Scrolls of a list in a row that brought no new button into view.
+    int m_fruitlessScrolls = 0;
 };
 
 }  // namespace Tamsel::Dev

@@ -1,0 +1,110 @@
+// The executable playing whole games by itself: `makeover --autoplay` against the
+// build's content (server-root), served by the real makeover-server on loopback.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "ToolsSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kStageLine = "[Makeover]change stage : ";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        out.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        if (end == std::string::npos) break;
+        pos = end + 1;
+    }
+    return out;
+}
+
+struct Played {
+    tools_test::ProcessResult result;
+    std::vector<std::string> lines;
+    /// The stages in the order the stage-change line named them.
+    std::vector<std::string> stages;
+    /// The analytics events of the run, one JSON object each.
+    std::vector<nlohmann::json> events;
+
+    bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    int Count(const std::string& line) const {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+};
+
+}  // namespace
+
+class AutoplayRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = std::make_unique<tools_test::TempDir>();
+        fs::create_directories(s_dir->path() / "server-data");
+        s_server = std::make_unique<tools_test::ServerProcess>(
+            std::vector<std::string>{"--root", MAKEOVER_SERVER_ROOT, "--data", (s_dir->path() / "server-data").string()});
+    }
+    static void TearDownTestSuite() {
+        s_server.reset();
+        s_dir.reset();
+    }
+
+    static Played Play(const std::string& game, int seconds) {
+        tools_test::TempDir run;
+        const fs::path data = run.path() / "data";
+        Played p;
+        p.result = tools_test::RunProcess({MAKEOVER_BIN, "--headless", "--game", game, "--autoplay", "--seconds",
+                                           std::to_string(seconds), "--server", s_server->url(""), "--data-dir",
+                                           data.string()});
+        p.lines = Lines(p.result.output);
+        for (const std::string& line : p.lines)
+            if (line.rfind(kStageLine, 0) == 0) p.stages.push_back(line.substr(kStageLine.size()));
+        for (const std::string& line : tools_test::ReadLines(data / "analytics_events.jsonl"))
+            if (!line.empty()) p.events.push_back(nlohmann::json::parse(line));
+        return p;
+    }
+
+    static inline std::unique_ptr<tools_test::TempDir> s_dir;
+    static inline std::unique_ptr<tools_test::ServerProcess> s_server;
+};
+
+const std::vector<std::string> kEveryStage{"Intro", "Stage01", "Stage02", "Stage03", "Stage04", "Ending"};
+
+TEST_F(AutoplayRunTest, PlaysTheHairGameFromItsIntroBackToTheMainMenu) {
+    Played p = Play("lb_miro", 900);
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
+    EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
+
+    // Both dryers were used: the fast one filled part of the bar, not all of it.
+    int dryerReports = 0;
+    for (const auto& e : p.events) {
+        if (e.value("event", "") != "dryer_progressbar") continue;
+        ++dryerReports;
+        ASSERT_TRUE(e["params"].contains("percent")) << e.dump();
+        const int percent = e["params"]["percent"].get<int>();
+        EXPECT_GT(percent, 0);
+        EXPECT_LT(percent, 100);
+    }
+    EXPECT_EQ(dryerReports, 1);
+    // Every stage was left by its check button, the ending included.
+    EXPECT_EQ(p.Count("[Autoplay] tap the check button"), 5) << p.result.output;
+    EXPECT_TRUE(p.Has("[Autoplay] back in MainScene: the game is over")) << p.result.output;
+}
+
+TEST_F(AutoplayRunTest, PlaysThePlaceholderToItsEndingPressingTheCheckButtonWhereItShows) {
+    Played p = Play("", 60);
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
+    EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
+    // The placeholder shows the button only in stage 4 and the ending; it has no tools to use.
+    EXPECT_EQ(p.Count("[Autoplay] tap the check button"), 2) << p.result.output;
+    EXPECT_TRUE(p.Has("[Autoplay] watch the intro"));
+    for (const std::string& line : p.lines) EXPECT_EQ(line.find("[Autoplay] press tool"), std::string::npos) << line;
+}
