@@ -1,0 +1,768 @@
+#!/usr/bin/env python3
+"""Writes the hair game's object templates from one description.
+
+    python3 content/miro_templates.py
+
+Outputs (commit them):
+  assets/Resources/Activity/Games/ActivityMiro.json   the game (built in)
+  content/miro_stage_<n>/miro_stage_<n>.json           stages 0-4 (download key per stage)
+  content/miro_character_<n>/miro_character_<n>.json   Miro for stages 0-2, 3 and 4
+
+Everything is laid out in reference pixels at 1920x1080 with the origin at the
+screen centre and y up: the object "GameManager" has a scale of 0.01, and the
+stage and character objects are made under it. Sprites are the art of the key
+"miro_art" (see miro_README.md) and the built-in particle effects.
+
+The game lists touchable objects newest first, so where the order decides a
+role (tool 0 and tool 1, the three strands) the later role is written first.
+"""
+import copy
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+EFFECTS = os.path.join(ROOT, "assets", "Resources", "Effects")
+LAYOUT = json.load(open(os.path.join(HERE, "miro_art", "layout.json"), encoding="utf-8"))
+
+ART = "miro_art/"
+COLOR_HEX = ["#27BF97", "#FF4077", "#FFBB33", "#9C57FF", "#FF982A", "#474FF4", "#FF85D6"]
+COLOR_NAMES = ["mint", "pink", "yellow", "purple", "orange", "blue", "rose"]
+LOOKS = [l["suffix"] for l in LAYOUT["looks"]]            # clothes buttons 0..6 -> parts_body children 1..7
+ACSR = [a["name"] for a in LAYOUT["accessories"]]        # accessory buttons 0..6 -> acsr children 1..7
+ORDER = LAYOUT["sortingOrder"]
+STRANDS = LAYOUT["strands"]
+TINTS = LAYOUT["hairTints"]
+TIE = LAYOUT["hairTie"]["offset"]
+
+
+# ---------------------------------------------------------------- building blocks
+
+def art(path):
+    return ART + path
+
+
+def node(name, pos=None, scale=None, rot=None, active=True, comps=None, children=None, rect=None):
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    if rect is not None:
+        n["rect"] = rect
+    else:
+        t = {}
+        if pos is not None:
+            t["position"] = [pos[0], pos[1], pos[2] if len(pos) > 2 else 0]
+        if scale is not None:
+            t["scale"] = scale if isinstance(scale, list) else [scale, scale, 1]
+        if rot is not None:
+            t["rotation"] = [0, 0, rot]
+        if t:
+            n["transform"] = t
+    if comps:
+        n["components"] = comps
+    if children:
+        n["children"] = children
+    return n
+
+
+def sr(sprite, order, layer="Character", color=None):
+    c = {"type": "SpriteRenderer", "sprite": art(sprite), "sortingLayerName": layer, "sortingOrder": order}
+    if color:
+        c["color"] = color
+    return c
+
+
+def sprite_node(name, sprite, order, pos=None, layer="Character", color=None, active=True, scale=None, rot=None,
+                children=None, comps=None):
+    return node(name, pos=pos, scale=scale, rot=rot, active=active,
+                comps=[sr(sprite, order, layer, color)] + (comps or []), children=children)
+
+
+def box(size, offset=None, trigger=True):
+    c = {"type": "BoxCollider2D", "isTrigger": trigger, "size": list(size)}
+    if offset:
+        c["offset"] = list(offset)
+    return c
+
+
+def image(sprite, raycast=False, sliced=False, color=None):
+    c = {"type": "Image", "sprite": art(sprite), "raycastTarget": raycast}
+    if sliced:
+        c["imageType"] = "Sliced"
+    if color:
+        c["color"] = color
+    return c
+
+
+def rect(size=None, pos=None, anchor=None, pivot=None, stretch=False):
+    r = {}
+    if stretch:
+        r.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})
+    if anchor:
+        r["anchorMin"] = anchor
+        r["anchorMax"] = anchor
+    if size:
+        r["sizeDelta"] = list(size)
+    if pos:
+        r["anchoredPosition"] = list(pos)
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def ui(name, size=None, pos=None, comps=None, children=None, active=True, **kw):
+    return node(name, rect=rect(size, pos, **kw), comps=comps, children=children, active=active)
+
+
+def canvas(name, layer, order, children, comps=None, plane=10):
+    return node(name, rect={}, comps=[
+        {"type": "Canvas", "renderMode": "ScreenSpaceCamera", "sortingLayerName": layer, "sortingOrder": order,
+         "planeDistance": plane},
+        {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
+         "matchWidthOrHeight": 1},
+        {"type": "GraphicRaycaster"},
+    ] + (comps or []), children=children)
+
+
+def effect(template, name=None, pos=(0, 0), scale=100, active=True, flip=False):
+    """A built-in particle effect copied in; its sizes are world units, so it is scaled to pixels."""
+    with open(os.path.join(EFFECTS, template + ".json"), encoding="utf-8") as f:
+        e = json.load(f)
+    e = copy.deepcopy(e)
+    e["name"] = name or template
+    e["transform"] = {"position": [pos[0], pos[1], 0], "scale": [-scale if flip else scale, scale, 1]}
+    if not active:
+        e["active"] = False
+    return e
+
+
+def state(name, length, tracks, loop=False, to=None, events=None):
+    s = {"name": name, "length": length}
+    if loop:
+        s["loop"] = True
+    s["tracks"] = tracks
+    if events:
+        s["events"] = events
+    if to:
+        s["transitions"] = [{"to": to, "hasExitTime": True, "exitTime": 1}]
+    return s
+
+
+def track(path, prop, keys):
+    return {"path": path, "property": prop, "keys": keys}
+
+
+def animator(states, default=None, enabled=True, playback=False):
+    a = {"type": "Animator", "states": states}
+    if default:
+        a["defaultState"] = default
+    if not enabled:
+        a["enabled"] = False
+    if playback:
+        a["playback"] = True
+    return a
+
+
+def spr(path):
+    return art("character/" + path)
+
+
+def hex_rgb(h, a=1.0):
+    return h if a == 1.0 else h + "%02X" % int(round(a * 255))
+
+
+# ---------------------------------------------------------------- Miro's face and motion
+
+def face_tracks(head, eyes_keys, mouth_keys):
+    return [track(head + "/eyes", "sprite", [[t, spr("miro_eyes_" + e)] for t, e in eyes_keys]),
+            track(head + "/mouth", "sprite", [[t, spr("miro_mouth_" + m)] for t, m in mouth_keys])]
+
+
+def blink(length, eyes="open"):
+    """Open eyes with one blink just before the loop starts again."""
+    return [[0, eyes], [length - 0.3, "closed"], [length - 0.15, eyes]]
+
+
+def motion(root, head, bob, tilt, length):
+    """The whole figure bobbing and the head tilting, both back where they started."""
+    return [track(root, "localPosition.y", bob or [[0, 0], [length, 0]]),
+            track(head, "rotation", tilt or [[0, 0], [length, 0]])]
+
+
+def washing_states(root, head, dirt):
+    """Miro of stages 0-2: one animator on the character's root."""
+    hide_dirt = [track(p, "active", [[0, False]]) for p in dirt]
+    s = []
+    s.append(state("hi", 1.4, motion(root, head, [[0, 0], [0.18, 60], [0.36, 0], [0.54, 30], [0.72, 0], [1.4, 0]],
+                                     [[0, 0], [0.3, -8], [0.6, 8], [0.9, 0], [1.4, 0]], 1.4)
+                   + face_tracks(head, [[0, "happy"], [1.0, "open"]], [[0, "open"], [1.0, "smile"]]), to="miro_idle"))
+    idle = motion(root, head, [[0, 0], [1.2, 10], [2.4, 0]], [[0, -2], [1.2, 2], [2.4, -2]], 2.4)
+    s.append(state("miro_idle", 2.4, idle + face_tracks(head, blink(2.4), [[0, "smile"]]), loop=True))
+    s.append(state("miro_idle_water", 2.4, idle + face_tracks(head, blink(2.4, "happy"), [[0, "cat"]]) + hide_dirt,
+                   loop=True))
+    curious = motion(root, head, [[0, 0], [0.5, 14], [1.5, 14], [2.0, 0]], [[0, 0], [0.4, 12], [1.6, 12], [2.0, 0]],
+                     2.0)
+    s.append(state("miro_curious", 2.0, curious + face_tracks(
+        head, [[0, "curious"], [0.8, "look_left"], [1.3, "look_right"], [1.8, "curious"]], [[0, "o"]])))
+    s.append(state("miro_curious_water", 2.0, curious + face_tracks(
+        head, [[0, "curious"], [0.8, "look_left"], [1.3, "look_right"], [1.8, "happy"]], [[0, "o"], [1.8, "cat"]])
+                   + hide_dirt))
+    reacts = [
+        ([[0, 0], [0.2, 40], [0.4, 0], [0.6, 20], [0.8, 0], [1.2, 0]], [[0, 0], [0.3, -10], [0.6, 10], [1.2, 0]],
+         [[0, "happy"]], [[0, "grin"]]),
+        ([[0, 0], [0.15, 30], [0.3, 0], [1.2, 0]], [[0, 0], [0.2, 6], [1.2, 0]], [[0, "surprised"], [0.6, "happy"]],
+         [[0, "o"], [0.6, "open"]]),
+        ([[0, 0], [0.6, 16], [1.2, 0]], [[0, 0], [0.3, -14], [0.9, -14], [1.2, 0]], [[0, "closed"], [0.9, "happy"]],
+         [[0, "grin"]]),
+        ([[0, 0], [0.3, 24], [0.6, 0], [0.9, 24], [1.2, 0]], [[0, 0], [0.3, 8], [0.6, -8], [0.9, 8], [1.2, 0]],
+         [[0, "happy"], [0.6, "closed"], [0.75, "happy"]], [[0, "open"]]),
+        ([[0, 0], [0.4, 20], [1.2, 0]], [[0, 0], [0.4, 12], [0.8, -6], [1.2, 0]], [[0, "look_left"], [0.6, "happy"]],
+         [[0, "cat"], [0.6, "grin"]]),
+    ]
+    for i, (bob, tilt, eyes, mouth) in enumerate(reacts):
+        s.append(state("miro_react_0%d" % (i + 1), 1.2, motion(root, head, bob, tilt, 1.2)
+                       + face_tracks(head, eyes, mouth)))
+    for i, (eyes, mouth) in enumerate([([[0, "squint"], [0.7, "closed"], [1.2, "squint"]], [[0, "wavy"]]),
+                                       ([[0, "closed"], [0.9, "happy"]], [[0, "o"], [0.9, "grin"]])]):
+        s.append(state("miro_dry_0%d" % (i + 1), 1.6, motion(
+            root, head, [[0, 0], [0.4, 12], [0.8, 0], [1.2, 12], [1.6, 0]],
+            [[0, 0], [0.4, 6 - 12 * i], [1.2, -6 + 12 * i], [1.6, 0]], 1.6) + face_tracks(head, eyes, mouth)
+                       + hide_dirt))
+    for side, sign in (("L", 1), ("R", -1)):
+        # The air comes from the side of the dryer: Miro leans into it, eyes squeezed.
+        s.append(state("miro_dry_%s_01" % side, 0.8, motion(
+            root, head, [[0, 0], [0.4, 6], [0.8, 0]], [[0, 8 * sign], [0.4, 11 * sign], [0.8, 8 * sign]], 0.8)
+                       + face_tracks(head, [[0, "squint"]], [[0, "wavy"], [0.4, "o"]]) + hide_dirt, loop=True))
+    return s
+
+
+def head_parts(tinted, strand_nodes, extra=None):
+    """The head canvas parts in drawing order; every part shares the head's pivot (the neck)."""
+    hair = "_tint" if tinted else ""
+    back_color = TINTS["dirty"] if tinted else None
+    parts = [
+        sprite_node("hair_back", "character/miro_hair_back" + hair, ORDER["hair_back"], color=back_color),
+        sprite_node("face", "character/miro_face", ORDER["face"]),
+        sprite_node("blush", "character/miro_blush", ORDER["blush"]),
+        sprite_node("eyes", "character/miro_eyes_open", ORDER["eyes"]),
+        sprite_node("mouth", "character/miro_mouth_smile", ORDER["mouth"]),
+    ]
+    if tinted:
+        parts.append(sprite_node("hair_frizz", "character/miro_hair_frizz_tint", ORDER["hair_frizz"],
+                                 color=TINTS["dirty"]))
+    parts.append(sprite_node("hair_fringe", "character/miro_hair_fringe" + hair, ORDER["hair_fringe"],
+                             color=back_color))
+    parts += strand_nodes
+    parts.append(sprite_node("hair_tie", "character/miro_hair_tie", ORDER["hair_tie"], pos=TIE))
+    return parts + (extra or [])
+
+
+def strand_pos(i):
+    return STRANDS[i]["offset"]
+
+
+# ---------------------------------------------------------------- character 0: washing and drying
+
+# Foam spots on the hair (offsets from the neck) and their sizes.
+SPOTS = [((-170, 360), "l"), ((40, 470), "m"), ((200, 380), "s"), ((-230, 250), "m"), ((230, 250), "l"),
+         ((-40, 300), "s"), ((130, 540), "s")]
+SPOT_SIZE = {"l": (300, 230), "m": (220, 170), "s": (150, 120)}
+
+
+def foam_spot(i, offset, size):
+    w, h = SPOT_SIZE[size]
+    pop = state("pop", 0.45, [
+        track("foam", "localScale", [[0, 1], [0.12, 1.25], [0.45, 0]]),
+        track("foam", "alpha", [[0, 1], [0.45, 0]]),
+        track("burst", "localScale", [[0, 0.3], [0.3, 1.4]]),
+        track("burst", "alpha", [[0, 1], [0.45, 0]]),
+        track("foam", "active", [[0, True], [0.44, False]]),
+        track("burst", "active", [[0, True], [0.44, False]]),
+    ])
+    appear = state("foam_in", 0.35, [
+        track("foam", "localScale", [[0, 0], [0.22, 1.15], [0.35, 1]]),
+        track("foam", "alpha", [[0, 1]]),
+        track("burst", "active", [[0, False]]),
+    ], to="foam_idle")
+    wobble = state("foam_idle", 1.6, [
+        track("foam", "localScale.y", [[0, 1], [0.8, 1.06], [1.6, 1]]),
+        track("foam", "rotation", [[0, -2], [0.8, 2], [1.6, -2]]),
+    ], loop=True)
+    return node("spot_%d" % i, pos=offset, comps=[
+        box((w * 0.8, h * 0.8)), {"type": "WashTrigger"},
+        animator([appear, wobble, pop], default="foam_in", enabled=False),
+    ], children=[
+        sprite_node("foam", "stage1/foam_spot_" + size, ORDER["foam"], active=False),
+        sprite_node("burst", "stage1/foam_pop", ORDER["foam"] + 1, active=False),
+    ])
+
+
+def water_drops():
+    drops = [((-200, 300), "l"), ((-60, 440), "m"), ((120, 470), "s"), ((230, 330), "m"), ((-250, 160), "s"),
+             ((40, 250), "s"), ((180, 180), "l")]
+    kids = [sprite_node("shine", "character/miro_hair_wet_shine", ORDER["hair_drops"] - 1, color="#FFFFFF")]
+    for i, (p, s) in enumerate(drops):
+        kids.append(sprite_node("drop_%d" % i, "stage1/water_drop_" + s, ORDER["hair_drops"], pos=p,
+                                color="#FFFFFF"))
+    return node("water", active=False, children=kids)
+
+
+def character_0():
+    strands = [sprite_node("strand_%d" % i, "character/miro_strand_%d_tint" % i, ORDER["strands"],
+                           pos=strand_pos(i), color=TINTS["dirty"]) for i in range(3)]
+    dirt = sprite_node("hair_dirt", "character/miro_hair_dirt", ORDER["hair_dirt"])
+    head = node("head", children=head_parts(True, strands, [dirt, node("hair_02", children=[water_drops()])]))
+    miro = node("miro", children=[sprite_node("body", "character/miro_body_cape", ORDER["body"]), head])
+    root = node("miro_character_0", comps=[
+        animator(washing_states("miro", "miro/head", ["miro/head/hair_dirt", "miro/head/hair_frizz"]),
+                 default="miro_idle"),
+        {"type": "Container", "sprites": [
+            "miro/head/hair_fringe:SpriteRenderer", "miro/head/strand_0:SpriteRenderer",
+            "miro/head/hair_back:SpriteRenderer", "miro/head/strand_1:SpriteRenderer",
+            "miro/head/strand_2:SpriteRenderer"]},
+    ], children=[
+        miro,                                                               # 0: the figure
+        node("spots", children=[foam_spot(i, p, s) for i, (p, s) in enumerate(SPOTS)]),   # 1
+        node("fx_dry", pos=(150, 380), active=False, children=[             # 2: the basic dryer's warm air
+            sprite_node("swirl", "stage2/fx_wind_swirl", ORDER["foam"], comps=[animator([state(
+                "swirl", 0.9, [track("", "rotation", [[0, 0], [0.9, 40]]),
+                               track("", "localScale", [[0, 0.85], [0.45, 1.1], [0.9, 0.85]])], loop=True)])]),
+            effect("fx_dryer_air", pos=(120, 0), flip=True, scale=90),
+        ]),
+        node("fx_clean", pos=(0, 420), active=False, children=[             # 3: clean and dry
+            sprite_node("shine", "fx/fx_hair_shine", ORDER["foam"] + 2, comps=[animator([state(
+                "shine", 1.6, [track("", "localScale", [[0, 0.9], [0.8, 1.05], [1.6, 0.9]]),
+                               track("", "alpha", [[0, 1], [0.8, 0.7], [1.6, 1]])], loop=True)])]),
+            effect("fx_sparkle_stars", pos=(0, 40)),
+        ]),
+        node("Trigger", pos=(0, 410), comps=[box((600, 420))]),            # what the dryers blow at
+        node("fx_bubble_group", pos=(0, 300), children=[effect("fx_foam_bubbles", pos=(0, 60), scale=120)]),
+    ])
+    return root
+
+
+# ---------------------------------------------------------------- character 3: colouring
+
+def character_3():
+    # Strand 0 must be the newest touchable object: written last.
+    strands = []
+    for i in (2, 1, 0):
+        w, h = STRANDS[i]["canvas"]
+        px, py = STRANDS[i]["pivot"]
+        cx, cy = (0.5 - px) * w, (0.5 - py) * h
+        paint = node("paint", active=False, children=[
+            sprite_node("splash", "fx/fx_paint_splash", ORDER["acsr_head"] + 1, pos=(cx, cy), comps=[animator([state(
+                "splash", 0.6, [track("", "localScale", [[0, 0.2], [0.18, 1.2], [0.6, 1.0]]),
+                                track("", "alpha", [[0, 1], [0.35, 1], [0.6, 0]])])])]),
+            sprite_node("drops", "fx/fx_paint_drops", ORDER["acsr_head"] + 2, pos=(cx, cy + 30), comps=[animator([state(
+                "drops", 0.7, [track("", "localPosition.y", [[0, cy + 30], [0.7, cy + 90]]),
+                               track("", "alpha", [[0, 1], [0.7, 0]])])])]),
+        ])
+        strands.append(node("strand_%d" % i, pos=strand_pos(i), comps=[
+            sr("character/miro_strand_%d_natural" % i, ORDER["strands"]),
+            box((max(w, 150), max(h, 150)), offset=(cx, cy)), {"type": "TouchReciever"},
+        ], children=[paint]))
+    lines = node("miro_hair_line", children=[
+        sprite_node("line_%d" % i, "character/miro_strand_%d_line" % i, ORDER["strands"] + 2, pos=strand_pos(i))
+        for i in range(3)])
+    head = node("head", children=head_parts(False, strands, [lines]))
+    idle = motion("miro", "miro/head", [[0, 0], [1.2, 8], [2.4, 0]], [[0, -2], [1.2, 2], [2.4, -2]], 2.4)
+    states = [
+        state("miro_idle", 2.4, idle + face_tracks("miro/head", blink(2.4), [[0, "smile"]]), loop=True),
+        state("miro_idle_water", 2.4, idle + face_tracks("miro/head", blink(2.4, "happy"), [[0, "cat"]]), loop=True),
+        state("miro_curious", 2.0, motion("miro", "miro/head", None, [[0, 0], [0.5, 10], [1.5, 10], [2.0, 0]], 2.0)
+              + face_tracks("miro/head", [[0, "curious"], [1.0, "look_left"]], [[0, "o"]])),
+        state("hi", 1.2, motion("miro", "miro/head", [[0, 0], [0.2, 40], [0.4, 0], [1.2, 0]], None, 1.2)
+              + face_tracks("miro/head", [[0, "happy"]], [[0, "open"]]), to="miro_idle"),
+    ]
+    return node("miro_character_3", comps=[animator(states, default="miro_idle")], children=[
+        node("miro", children=[sprite_node("body", "character/miro_body_cape", ORDER["body"]), head]),
+    ])
+
+
+# ---------------------------------------------------------------- character 4: dressing and the ending
+
+def pose_keys(kind, length):
+    """Shared motion of the head, the body and the accessories: all turn about the neck."""
+    if kind == "tap":
+        return {"y": [[0, 0], [0.15, -14], [0.35, 30], [0.55, 0], [length, 0]],
+                "rot": [[0, 0], [0.3, -5], [0.6, 4], [length, 0]], "scale": [[0, 1], [length, 1]]}
+    if kind == "ending":
+        return {"y": [[0, 0], [0.3, 50], [0.6, 0], [0.9, 24], [1.2, 0], [2.4, 0]],
+                "rot": [[0, 0], [0.6, 6], [1.2, -6], [1.8, 6], [2.4, 0]], "scale": [[0, 1], [2.4, 1]]}
+    # "out": a happy spin into the dressing-room magic.
+    return {"y": [[0, 0], [0.3, 40], [1.0, 60]], "rot": [[0, 0], [0.9, 20]], "scale": [[0, 1], [0.3, 1.05], [1.0, 0.6]]}
+
+
+def pose_tracks(path, kind, length):
+    k = pose_keys(kind, length)
+    return [track(path, "localPosition.y", k["y"]), track(path, "rotation", k["rot"]),
+            track(path, "localScale", k["scale"])]
+
+
+POSES = [("tap", 1.0, False), ("ending", 2.4, True), ("out", 1.0, False)]
+
+
+def head_states():
+    s = []
+    faces = {"tap": ([[0, "happy"], [0.8, "open"]], [[0, "open"], [0.8, "smile"]]),
+             "ending": ([[0, "happy"], [1.9, "closed"], [2.05, "happy"]], [[0, "grin"], [1.2, "open"]]),
+             "out": ([[0, "closed"]], [[0, "grin"]])}
+    for look in ["basic"] + LOOKS:
+        for kind, length, loop in POSES[:2]:
+            eyes, mouth = faces[kind]
+            s.append(state("%s_%s" % (kind, look), length, pose_tracks("", kind, length)
+                           + face_tracks("", eyes, mouth), loop=loop))
+    eyes, mouth = faces["out"]
+    s.append(state("out", 1.0, pose_tracks("", "out", 1.0) + face_tracks("", eyes, mouth)))
+    s.append(state("miro_idle", 2.4, [track("", "localPosition.y", [[0, 0], [1.2, 6], [2.4, 0]]),
+                                      track("", "rotation", [[0, 0]]), track("", "localScale", [[0, 1]])]
+                   + face_tracks("", blink(2.4), [[0, "smile"]]), loop=True))
+    return s
+
+
+def body_states(look):
+    """The clothes' own animator: body and arms, plus the ending sparkle (child 1) left alone."""
+    arm_l = "art/arm_l"
+    arm_r = "art/arm_r"
+    rest_l, rest_r = LAYOUT["arms"]["restRotation"]
+    s = []
+    for l in ["basic"] + LOOKS:
+        # Every look's animator answers to every look's name: the game plays the current one.
+        for kind, length, loop in POSES[:2]:
+            wave = [[0, rest_l], [0.25, -70], [0.5, -40], [0.75, -70], [length, rest_l]]
+            s.append(state("%s_%s" % (kind, l), length, pose_tracks("art", kind, length) + [
+                track(arm_l, "rotation", wave if kind == "tap" or l == look else [[0, rest_l], [length, rest_l]]),
+                track(arm_r, "rotation", [[0, rest_r], [length / 2, 60], [length, rest_r]]),
+            ], loop=loop))
+    s.append(state("out", 1.0, pose_tracks("art", "out", 1.0) + [
+        track(arm_l, "rotation", [[0, rest_l], [0.5, -80]]), track(arm_r, "rotation", [[0, rest_r], [0.5, 80]])]))
+    return s
+
+
+def acsr_states(on_body):
+    """An accessory follows the head (or the body) through the same poses; it pops in when put on."""
+    s = []
+    for look in ["basic"] + LOOKS:
+        s.append(state("tap_" + look, 0.6, [track("", "localScale", [[0, 0.2], [0.25, 1.15], [0.6, 1]]),
+                                            track("", "rotation", [[0, 0]]), track("", "localPosition.y", [[0, 0]])]))
+        s.append(state("tap_body_" + look, 1.0, pose_tracks("", "tap", 1.0)))
+        s.append(state("ending_" + look, 2.4, pose_tracks("", "ending", 2.4), loop=True))
+    s.append(state("out", 1.0, pose_tracks("", "out", 1.0)))
+    return s
+
+
+def look_object(look, active):
+    order = ORDER["body"]
+    ll, rr = LAYOUT["arms"]["left"], LAYOUT["arms"]["right"]
+    rest_l, rest_r = LAYOUT["arms"]["restRotation"]
+    body = node("art", children=[
+        sprite_node("arm_l", "character/miro_arm_" + look, ORDER["arms"], pos=ll, rot=rest_l),
+        sprite_node("arm_r", "character/miro_arm_" + look, ORDER["arms"], pos=rr, rot=rest_r, scale=[-1, 1, 1]),
+        sprite_node("body", "character/miro_body_" + look, order),
+    ])
+    ending = node("fx_ending", pos=(0, -120), active=False, children=[effect("fx_hearts", pos=(0, 0))])
+    return node("miro_body_" + look, active=active, comps=[animator(body_states(look), default="tap_" + look)],
+                children=[body, ending])
+
+
+def acsr_object(index, name):
+    on_body = name in ("necklace", "scarf")
+    order = ORDER["acsr_body"] if on_body else ORDER["acsr_head"]
+    kids = [] if name is None else [sprite_node("art", "character/miro_acsr_" + name, order)]
+    return node("miro_acsr_" + (name or "basic"), active=name is None,
+                comps=[animator(acsr_states(on_body), default="tap_body_basic")], children=kids)
+
+
+def character_4():
+    strands = [sprite_node("strand_%d" % i, "character/miro_strand_%d_natural" % i, ORDER["strands"],
+                           pos=strand_pos(i)) for i in range(3)]
+    head = node("miro_head_basic", comps=[animator(head_states(), default="miro_idle")],
+                children=head_parts(False, strands))
+    looks = node("parts_body", children=[look_object("basic", True)] + [look_object(l, False) for l in LOOKS])
+    acsr = node("acsr", children=[acsr_object(0, None)] + [acsr_object(i + 1, n) for i, n in enumerate(ACSR)])
+    return node("miro_character_4", scale=0.75, comps=[
+        {"type": "Container", "sprites": ["miro_head_basic/strand_%d:SpriteRenderer" % i for i in range(3)]},
+        box((640, 1100), offset=(0, 40)), {"type": "TouchReciever"},
+    ], children=[
+        looks, head, acsr,
+        node("fx_acsr", pos=(0, 350), children=[effect("fx_item_change", scale=130),
+                                               sprite_node("poof", "fx/fx_poof", 20, layer="Effect", comps=[animator([
+                                                   state("poof", 0.6, [track("", "localScale", [[0, 0.3], [0.3, 1.2], [0.6, 0]])])])])]),
+        node("fx_body", pos=(0, -150), children=[effect("fx_item_change", scale=160),
+                                                sprite_node("poof", "fx/fx_poof", 20, layer="Effect", scale=1.4, comps=[animator([
+                                                    state("poof", 0.6, [track("", "localScale", [[0, 0.4], [0.3, 1.6], [0.6, 0]])])])])]),
+        node("fx_miro_out", pos=(0, 150), children=[effect("fx_sparkle_stars", scale=180),
+                                                   sprite_node("poof", "fx/fx_poof", 20, layer="Effect", comps=[animator([
+                                                       state("poof", 1.0, [track("", "localScale", [[0, 0.5], [0.5, 2.4], [1.0, 2.8]]),
+                                                                           track("", "alpha", [[0, 1], [1.0, 0]])])])])]),
+    ])
+
+
+# ---------------------------------------------------------------- stages
+
+def pop_in(delay=0.0):
+    return animator([state("in", 0.5 + delay, [track("", "localScale", [[0, 0], [delay, 0], [delay + 0.3, 1.15],
+                                                                        [delay + 0.5, 1]])])])
+
+
+def stage_0():
+    """The intro's preview: the four steps top to bottom on a board at the left, shown one by one."""
+    icons = ["icon_wash", "icon_dry", "icon_color", "icon_dress"]
+    kids = []
+    for i, icon in enumerate(icons):
+        arrow = [] if i == 0 else [node("arrow", rect=dict(rect((84, 50), (0, 104)), rotation=[0, 0, -90]),
+                                        comps=[image("intro/intro_arrow")])]
+        kids.append(node(icon, rect=rect((180, 188), (0, 315 - 210 * i)), comps=[image("intro/" + icon), pop_in()],
+                         children=arrow, active=False))
+    board = ui("preview", (250, 860), (-690, -50), comps=[image("intro/intro_board", sliced=True)], children=kids)
+    return canvas("miro_stage_0", "Stage", 0, [board])
+
+
+def bar(name, fill, icons):
+    """The progress bar 'Slider': children 2, 3 and 5 are switched by the washing stage."""
+    first = icons[0]
+    second = icons[1] if len(icons) > 1 else icons[0]
+    kids = [
+        ui("Background", stretch=True, comps=[image("ui/bar_frame", sliced=True)]),
+        node("Fill Area", rect={"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-36, -36]},
+             children=[node("Fill", rect={"anchorMin": [0, 0], "anchorMax": [0, 1], "sizeDelta": [0, 0]},
+                            comps=[image(fill, sliced=True)])]),
+        ui(first, (140, 150), (-410, 0), comps=[image("ui/" + first)]),
+        ui(second + "_2", (140, 150), (-410, 0), active=False, comps=[image("ui/" + second)]),
+        node("Handle Slide Area", rect={"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, 0]},
+             children=[node("Handle", rect={"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "sizeDelta": [120, 120]},
+                            comps=[image("ui/bar_marker")])]),
+        ui("burst", (300, 300), (0, 0), active=False, comps=[image("ui/bar_burst"), pop_in()]),
+        ui("goal", (130, 130), (420, 0), comps=[image("ui/bar_goal"), animator([state(
+            "twinkle", 1.2, [track("", "rotation", [[0, -8], [0.6, 8], [1.2, -8]])], loop=True)])]),
+    ]
+    return ui("Slider", (760, 100), (0, 430), comps=[
+        {"type": "Slider", "fillRect": "%s/Slider/Fill Area/Fill:RectTransform" % name,
+         "handleRect": "%s/Slider/Handle Slide Area/Handle:RectTransform" % name,
+         "interactable": False, "value": 0},
+    ], children=kids)
+
+
+def tool(name, at, size, art_sprite, use_sprite, contact, contact_at, contact_size, extra_use=None, level=0,
+         glow=True, shampoo=None, extra=None, path=None):
+    kids = []
+    if glow:
+        kids.append(sprite_node("glow", "stage1/tool_glow", 1, layer="Stage", comps=[animator([state(
+            "glow", 1.4, [track("", "localScale", [[0, 0.9], [0.7, 1.08], [1.4, 0.9]]),
+                          track("", "alpha", [[0, 0.9], [0.7, 0.6], [1.4, 0.9]])], loop=True)])]))
+    kids.append(sprite_node("art", art_sprite, 5, layer="Stage"))
+    kids.append(node("use", active=False, children=[sprite_node("art", use_sprite, 6, layer="Stage")]
+                     + (extra_use or [])))
+    kids.append(node(contact, pos=contact_at, comps=[box(contact_size), {"type": "Physics2DEventSender"}]))
+    kids += extra or []
+    comps = [
+        {"type": "ToolObject", "m_changeObj": "%s/use" % (path or name), "toolLevel": level},
+        {"type": "Rigidbody2D", "bodyType": "Kinematic"},
+        box(size), {"type": "TouchReciever"},
+    ]
+    if glow:
+        comps[0]["m_glow"] = "%s/glow" % (path or name)
+    if shampoo:
+        comps.append(shampoo)
+    return node(name, pos=at, comps=comps, children=kids)
+
+
+def bar_canvas(name, fill, icons, layer):
+    return canvas(name, layer, 0, [bar(name, fill, icons)])
+
+
+def stage_1():
+    bubbles = [sprite_node("bubble_%d" % i, "stage1/foam_bubble" + ("_big" if i == 0 else ""), 7, layer="Stage",
+                           pos=(0, -120)) for i in range(4)]
+    foam = tool("foam", (560, 120), (240, 300), "stage1/tool_shampoo", "stage1/tool_shampoo_use", "WashPhysics",
+                (0, -90), (170, 150),
+                extra_use=[node("bubbles", children=bubbles), effect("fx_bubble_pop", pos=(0, -110), scale=70)],
+                shampoo={"type": "Shampoo", "x": 0, "y": -120, "random": 70,
+                         "bubbles": ["foam/use/bubbles/bubble_%d" % i for i in range(4)]})
+    shower = tool("shower", (640, -170), (300, 320), "stage1/tool_shower", "stage1/tool_shower_use", "ShowerPhysics",
+                  (-20, -110), (220, 200), path="ShowerGroup/shower",
+                  extra_use=[sprite_node("spray", "stage1/shower_spray", 4, layer="Stage", pos=(-60, -40)),
+                             effect("fx_water_spray", pos=(-60, -60), scale=90)])
+    group = node("ShowerGroup", children=[shower])
+    # The shower (tool 1) is written before the foam (tool 0), which is made last.
+    return node("miro_stage_1", children=[bar_canvas("BarCanvas", "ui/bar_fill", ["bar_icon_foam", "bar_icon_shower"],
+                                                     "UI"), group, foam])
+
+
+def stage_2():
+    basic = tool("basic", (600, -230), (420, 300), "stage2/tool_dryer_basic", "stage2/tool_dryer_basic_use", "Free",
+                 (-250, 0), (300, 240), glow=False, path="BasicGroup/basic",
+                 extra_use=[sprite_node("air", "stage2/fx_air_stream", 4, layer="Stage", pos=(-230, 20)),
+                            effect("fx_dryer_air", pos=(-240, 20), flip=True)])
+    fast = tool("fast", (560, 80), (420, 300), "stage2/tool_dryer_fast", "stage2/tool_dryer_fast_use", "Fast",
+                (-250, 0), (300, 240), level=1, path="FastGroup/fast",
+                extra_use=[sprite_node("air", "stage2/fx_air_stream", 4, layer="Stage", pos=(-230, 20),
+                                       scale=[1.3, 1.3, 1]),
+                           effect("fx_dryer_air", pos=(-240, 20), flip=True, scale=130)])
+    return node("miro_stage_2", comps=[
+        {"type": "DryTrigger", "m_free": "BasicGroup/basic/Free:Physics2DEventSender",
+         "m_fast": "FastGroup/fast/Fast:Physics2DEventSender"},
+    ], children=[
+        bar_canvas("ImageUp", "ui/bar_fill_dry", ["bar_icon_dry"], "Stage"),
+        node("BasicGroup", children=[basic]),
+        node("FastGroup", children=[fast]),   # tool 0: made last
+    ])
+
+
+def color_button(k):
+    return ui("hair_" + COLOR_NAMES[k], (150, 150), (0, 390 - 130 * k), comps=[
+        image("stage3/btn_color_%d" % k, raycast=True), {"type": "Button", "transition": "None"},
+        {"type": "ButtonInfo", "listName": "miro_hair_select"},
+    ])
+
+
+def stage_3():
+    panel = ui("ColorPanel", (230, 1000), (610, 0), comps=[image("stage3/panel_colors", sliced=True)], children=[
+        ui("HairContent", (230, 1000), (0, 0), children=[color_button(k) for k in range(7)])])
+    return canvas("miro_stage_3", "UI", 0, [panel])
+
+
+def item_button(kind, k, thumb):
+    col, row = k % 3, k // 3
+    return ui("%s_%s" % (kind, thumb.split("_")[-1]), (180, 180), (-200 + 200 * col, 200 - 200 * row), comps=[
+        image("stage4/btn_item", raycast=True), {"type": "Button", "transition": "None"},
+        {"type": "ButtonInfo", "ItemImage": "__PANEL__/%s_%s/ItemImage:Image" % (kind, thumb.split("_")[-1])},
+    ], children=[ui("ItemImage", (170, 170), (0, 0), comps=[image("stage4/" + thumb)])])
+
+
+def item_panel(panel, content, kind, thumbs):
+    buttons = [item_button(kind, k, t) for k, t in enumerate(thumbs)]
+    for b in buttons:
+        info = b["components"][2]
+        info["ItemImage"] = info["ItemImage"].replace("__PANEL__", "%s/%s" % (panel, content))
+    return ui(panel, (680, 760), (570, -40), comps=[image("stage4/panel_items", sliced=True)], children=[
+        ui(content, (680, 760), (0, 0), children=buttons)])
+
+
+def stage_4():
+    pages = [
+        ui("Page1Btn", (200, 180), (460, 420), comps=[image("stage4/page_acsr_idle", raycast=True),
+                                                      {"type": "Button", "transition": "None"}],
+           children=[ui("Page1Image", (200, 180), (0, 0), comps=[image("stage4/page_acsr_idle")])]),
+        ui("Page2Btn", (200, 180), (680, 420), comps=[image("stage4/page_clothes_selected", raycast=True),
+                                                      {"type": "Button", "transition": "None"}],
+           children=[ui("Page2Image", (200, 180), (0, 0), comps=[image("stage4/page_clothes_selected")])]),
+    ]
+    acsr = item_panel("ItemPanel", "AcsrContent", "acsr", ["thumb_acsr_" + a for a in ACSR])
+    clothes = item_panel("ClothesPanel", "ClothesContent", "clothes", ["thumb_body_" + l for l in LOOKS])
+    return canvas("miro_stage_4", "UI", 0, [acsr, clothes] + pages)
+
+
+# ---------------------------------------------------------------- the game
+
+def wub():
+    def pose(sprite):
+        return track("art", "sprite", [[0, art("wub/" + sprite)]])
+    states = [
+        state("wub_in", 0.45, [track("art", "localScale", [[0, 0], [0.3, 1.15], [0.45, 1]]), pose("wub_hi")],
+              to="wub_idle"),
+        state("wub_hi", 1.0, [track("art", "rotation", [[0, 0], [0.15, -10], [0.3, 10], [0.45, -10], [0.6, 10], [0.8, 0]]),
+                              track("art", "localPosition.y", [[0, 0], [0.25, 45], [0.5, 0], [1.0, 0]]),
+                              track("art", "localScale", [[0, 1]]), pose("wub_hi")], to="wub_idle"),
+        state("wub_talk", 0.5, [track("art", "sprite", [[0, art("wub/wub_talk")], [0.25, art("wub/wub_idle")]]),
+                                track("art", "localPosition.y", [[0, 0], [0.25, 12], [0.5, 0]]),
+                                track("art", "rotation", [[0, 0]]), track("art", "localScale", [[0, 1]])], loop=True),
+        state("wub_idle", 2.0, [track("art", "sprite", [[0, art("wub/wub_idle")], [1.7, art("wub/wub_blink")],
+                                                        [1.85, art("wub/wub_idle")]]),
+                                track("art", "localPosition.y", [[0, 0], [1, 18], [2, 0]]),
+                                track("art", "rotation", [[0, -4], [1, 4], [2, -4]]),
+                                track("art", "localScale", [[0, 1]])], loop=True),
+        state("wub_out", 0.6, [pose("wub_out"), track("art", "localScale", [[0, 1], [0.2, 1.2], [0.6, 0]]),
+                               track("art", "localPosition.y", [[0, 0], [0.6, 160]]),
+                               track("art", "rotation", [[0, 0], [0.6, 180]])]),
+    ]
+    return node("wub", active=False, pos=(600, -500), scale=1.1, comps=[animator(states, default="wub_in")],
+                children=[sprite_node("art", "wub/wub_idle", 30, layer="Effect")])
+
+
+def check_button():
+    states = [
+        state("btn_check", 0.4, [track("", "localScale", [[0, 0], [0.25, 1.18], [0.4, 1]]),
+                                 track("", "rotation", [[0, -30], [0.25, 6], [0.4, 0]]),
+                                 track("glow", "active", [[0, True]])], to="btn_check_idle"),
+        state("btn_check_idle", 1.2, [track("", "localScale", [[0, 1], [0.6, 1.08], [1.2, 1]]),
+                                      track("", "rotation", [[0, 0]]),
+                                      track("glow", "rotation", [[0, 0], [1.2, 30]])], loop=True),
+        state("btn_check_tap", 0.4, [track("", "localScale", [[0, 1], [0.1, 0.78], [0.24, 1.12], [0.4, 1]]),
+                                     track("", "rotation", [[0, 0]]),
+                                     track("art", "sprite", [[0, art("ui/btn_check_pressed")], [0.3, art("ui/btn_check")]])]),
+        state("btn_check_tap2", 0.6, [track("", "localScale", [[0, 1], [0.1, 0.78], [0.3, 1.15], [0.6, 1]]),
+                                      track("", "rotation", [[0, 0], [0.6, -360]]),
+                                      track("art", "sprite", [[0, art("ui/btn_check_pressed")], [0.4, art("ui/btn_check")]])]),
+    ]
+    return ui("btn_check", (240, 240), (150, -390), comps=[
+        box((240, 240)), {"type": "TouchReciever"}, animator(states, default="btn_check"),
+    ], children=[ui("glow", (320, 320), comps=[image("ui/btn_check_glow")]),
+                 ui("art", (240, 240), comps=[image("ui/btn_check")])])
+
+
+def hand():
+    pivot = [0.7273, 0.3657]
+    return ui("TutorialHand", (330, 350), comps=[{"type": "TutorialTouch"}], children=[
+        ui("up", (330, 350), pivot=pivot, active=False, comps=[image("ui/hand_up")]),
+        ui("down", (330, 350), pivot=pivot, active=False, comps=[image("ui/hand_down")]),
+    ])
+
+
+def background():
+    lights = ui("lights", (1920, 1000), (0, 540), pivot=[0.5, 1.0], comps=[image("bg/ending_lights"), animator([state(
+        "sway", 3.0, [track("", "rotation", [[0, -3], [1.5, 3], [3.0, -3]])], loop=True)])])
+    confetti = ui("confetti", (1920, 1080), (0, 0), comps=[image("bg/ending_confetti"), animator([state(
+        "fall", 1.2, [track("", "localPosition.y", [[0, 300], [1.2, 0]]), track("", "alpha", [[0, 0], [0.3, 1]])])])])
+    return canvas("Background", "Background", 0, [
+        ui("bg", stretch=True, comps=[image("bg/bg_intro")], children=[
+            node("ending_fx", rect={"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [1920, 1080]},
+                 active=False, children=[lights, confetti])])], plane=20)
+
+
+def game():
+    sets = {"Sprite_Set_%d" % (i + 1): [art("character/miro_strand_%d_color%d" % (i, k)) for k in range(7)]
+            for i in range(3)}
+    manager = {"type": "MiroGameManager", "m_wub": "GameManager/wub",
+               "m_TTouch": "GameUI/TutorialHand:TutorialTouch", "m_bg": "Background/bg:Image",
+               "m_washValue": 14,
+               "m_bgSprites": [art("bg/bg_bathroom"), art("bg/bg_salon"), art("bg/bg_boutique"), art("bg/bg_ending")],
+               "m_pageSprite": [art("stage4/page_acsr_idle"), art("stage4/page_acsr_selected"),
+                                art("stage4/page_clothes_idle"), art("stage4/page_clothes_selected")]}
+    manager.update(sets)
+    return node("ActivityMiro", children=[
+        background(),
+        node("GameManager", scale=[0.01, 0.01, 1], comps=[manager, {"type": "DataManager"}], children=[wub()]),
+        canvas("GameUI", "UI", 10, [check_button(), hand()]),
+        node("TouchEventSystem", comps=[{"type": "TouchEventSystem"}]),
+    ])
+
+
+# ---------------------------------------------------------------- output
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def write_key(key, data):
+    folder = os.path.join(HERE, key)
+    write(os.path.join(folder, key + ".json"), data)
+    with open(os.path.join(folder, "meta.json"), "w", encoding="utf-8") as f:
+        f.write('{"labels": ["lb_miro"], "main": "%s.json"}\n' % key)
+
+
+def main():
+    write(os.path.join(ROOT, "assets", "Resources", "Activity", "Games", "ActivityMiro.json"), game())
+    for n, build in enumerate([stage_0, stage_1, stage_2, stage_3, stage_4]):
+        write_key("miro_stage_%d" % n, build())
+    for n, build in ((0, character_0), (3, character_3), (4, character_4)):
+        write_key("miro_character_%d" % n, build())
+    print("wrote the hair game's templates")
+
+
+if __name__ == "__main__":
+    main()
