@@ -2,6 +2,7 @@
 // build's content (server-root), served by the real makeover-server on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -35,6 +36,8 @@ struct Played {
     std::vector<std::string> stages;
     /// The analytics events of the run, one JSON object each.
     std::vector<nlohmann::json> events;
+    /// The pictures of --screenshot in the order they were taken.
+    std::vector<std::string> pictures;
 
     bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     int Count(const std::string& line) const {
@@ -60,10 +63,14 @@ protected:
     static Played Play(const std::string& game, int seconds) {
         tools_test::TempDir run;
         const fs::path data = run.path() / "data";
+        const fs::path shots = run.path() / "shots";
         Played p;
         p.result = tools_test::RunProcess({MAKEOVER_BIN, "--headless", "--game", game, "--autoplay", "--seconds",
                                            std::to_string(seconds), "--server", s_server->url(""), "--data-dir",
-                                           data.string()});
+                                           data.string(), "--screenshot", shots.string()});
+        if (fs::is_directory(shots))
+            for (const auto& entry : fs::directory_iterator(shots)) p.pictures.push_back(entry.path().filename().string());
+        std::sort(p.pictures.begin(), p.pictures.end());
         p.lines = Lines(p.result.output);
         for (const std::string& line : p.lines)
             if (line.rfind(kStageLine, 0) == 0) p.stages.push_back(line.substr(kStageLine.size()));
@@ -97,6 +104,13 @@ TEST_F(AutoplayRunTest, PlaysTheHairGameFromItsIntroBackToTheMainMenu) {
     // Every stage was left by its check button, the ending included.
     EXPECT_EQ(p.Count("[Autoplay] tap the check button"), 5) << p.result.output;
     EXPECT_TRUE(p.Has("[Autoplay] back in MainScene: the game is over")) << p.result.output;
+    // The scene pictures (numbered in order) end with the main menu, after the ending's picture.
+    ASSERT_FALSE(p.pictures.empty());
+    auto ending = std::find_if(p.pictures.begin(), p.pictures.end(),
+                               [](const std::string& f) { return f.find("stage_Ending") != std::string::npos; });
+    ASSERT_NE(ending, p.pictures.end());
+    EXPECT_TRUE(std::any_of(ending, p.pictures.end(),
+                            [](const std::string& f) { return f.find("scene_MainScene") != std::string::npos; }));
 }
 
 TEST_F(AutoplayRunTest, PlaysThePlaceholderToItsEndingPressingTheCheckButtonWhereItShows) {
