@@ -625,7 +625,7 @@ def stage_3():
 
 def item_button(kind, k, thumb):
     col, row = k % 3, k // 3
-    return ui("%s_%s" % (kind, thumb.split("_")[-1]), (180, 180), (-200 + 200 * col, 200 - 200 * row), comps=[
+    return ui("%s_%s" % (kind, thumb.split("_")[-1]), (180, 180), (-200 + 200 * col, 210 - 210 * row), comps=[
         image("stage4/btn_item", raycast=True), {"type": "Button", "transition": "None"},
         {"type": "ButtonInfo", "ItemImage": "__PANEL__/%s_%s/ItemImage:Image" % (kind, thumb.split("_")[-1])},
     ], children=[ui("ItemImage", (170, 170), (0, 0), comps=[image("stage4/" + thumb)])])
@@ -636,16 +636,16 @@ def item_panel(panel, content, kind, thumbs):
     for b in buttons:
         info = b["components"][2]
         info["ItemImage"] = info["ItemImage"].replace("__PANEL__", "%s/%s" % (panel, content))
-    return ui(panel, (680, 760), (570, -40), comps=[image("stage4/panel_items", sliced=True)], children=[
-        ui(content, (680, 760), (0, 0), children=buttons)])
+    return ui(panel, (640, 700), (610, -20), comps=[image("stage4/panel_items", sliced=True)], children=[
+        ui(content, (640, 700), (0, 0), children=buttons)])
 
 
 def stage_4():
     pages = [
-        ui("Page1Btn", (200, 180), (460, 420), comps=[image("stage4/page_acsr_idle", raycast=True),
+        ui("Page1Btn", (200, 180), (500, 430), comps=[image("stage4/page_acsr_idle", raycast=True),
                                                       {"type": "Button", "transition": "None"}],
            children=[ui("Page1Image", (200, 180), (0, 0), comps=[image("stage4/page_acsr_idle")])]),
-        ui("Page2Btn", (200, 180), (680, 420), comps=[image("stage4/page_clothes_selected", raycast=True),
+        ui("Page2Btn", (200, 180), (720, 430), comps=[image("stage4/page_clothes_selected", raycast=True),
                                                       {"type": "Button", "transition": "None"}],
            children=[ui("Page2Image", (200, 180), (0, 0), comps=[image("stage4/page_clothes_selected")])]),
     ]
