@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,21 @@ TEST_F(AutoplayRunTest, PlaysTheHairGameFromItsIntroBackToTheMainMenu) {
         EXPECT_LT(percent, 100);
     }
     EXPECT_EQ(dryerReports, 1);
+    // The choices went through the UI buttons: three different hair colours, and looks other
+    // than the basic ones.
+    std::set<std::string> hair;
+    std::map<std::string, std::string> finalItem;
+    for (const auto& e : p.events) {
+        const std::string type = e.contains("params") ? e["params"].value("type", "") : "";
+        if (type.size() < 6 || type.substr(type.size() - 6) != "_final") continue;
+        if (e["event"] == "miro_hair_select") hair.insert(type);
+        finalItem[e["event"].get<std::string>()] = type;
+    }
+    EXPECT_EQ(hair.size(), 3u);
+    for (const char* list : {"miro_clothes_select", "miro_acc_select"}) {
+        ASSERT_TRUE(finalItem.count(list)) << list;
+        EXPECT_NE(finalItem[list], "basic_final") << list;
+    }
     // Every stage was left by its check button, the ending included.
     EXPECT_EQ(p.Count("[Autoplay] tap the check button"), 5) << p.result.output;
     EXPECT_TRUE(p.Has("[Autoplay] back in MainScene: the game is over")) << p.result.output;
