@@ -1,3 +1,7 @@
+// Where to touch, worked out from the scene, then the finger and one routine per stage.
+//
+// Sections: scene reading, UI, set-up, the finger, the game, stage 1: washing,
+// stage 2: drying, UI lists, stage 3: colouring, stage 4: dressing, ending.
 #include "game/autoplay/AutoPlayer.h"
 
 #include <algorithm>
@@ -33,6 +37,8 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+
+// ---- scene reading -----------------------------------------------------------------------
 
 // A child's pace: a move of a sweep takes a few frames, a tap is held for a few.
 constexpr int kFramesPerMove = 4;
