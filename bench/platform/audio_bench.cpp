@@ -50,6 +50,21 @@ void BM_Mix32Voices(benchmark::State& state) { MixOneSecond(state, 1.0f, false);
 void BM_Mix32VoicesThroughGroups(benchmark::State& state) { MixOneSecond(state, 1.0f, true); }
 void BM_Mix32VoicesPitched(benchmark::State& state) { MixOneSecond(state, 1.25f, true); }
 
+/// A headless run recording its sound (--audio-out): minutes of game time advanced one 60 fps
+/// frame at a time. The cost per recorded minute must stay flat as the recording grows.
+void BM_RecordMinutes(benchmark::State& state) {
+    const int minutes = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto audio = engine::AudioEngine::Create(engine::AudioBackend::Silent);
+        audio->StartRecording();
+        for (int frame = 0; frame < minutes * 60 * 60; ++frame) audio->Advance(1.0 / 60);
+        benchmark::DoNotOptimize(audio->recordedSeconds());
+    }
+    state.counters["ms_per_minute"] = benchmark::Counter(
+        minutes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_RecordMinutes)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mix32Voices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mix32VoicesThroughGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mix32VoicesPitched)->Unit(benchmark::kMillisecond);

@@ -109,8 +109,11 @@ public:
         if (out) {
             for (int i = 0; i < 2 * frames; ++i) out[i] = SoftLimit(out[i]);
             if (recording) {
-                recorded.reserve(recorded.size() + static_cast<std::size_t>(2 * frames));
-                for (int i = 0; i < 2 * frames; ++i) recorded.push_back(ToPcm16(out[i]));
+                // resize grows the buffer geometrically; reserving the exact size each block made
+                // every block copy the whole recording.
+                const std::size_t at = recorded.size();
+                recorded.resize(at + static_cast<std::size_t>(2 * frames));
+                for (int i = 0; i < 2 * frames; ++i) recorded[at + static_cast<std::size_t>(i)] = ToPcm16(out[i]);
             }
         }
         mixedFrames += frames;
