@@ -26,6 +26,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/Screenshots.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -369,6 +370,8 @@ engine::Routine AutoPlayer::PressCheck(FrameworkRef fw) {
         co_await engine::NextFrame{};
         co_return;
     }
+    // The finished stage, as the child sees it before moving on.
+    if (engine::Screenshots::Enabled()) engine::Screenshots::Capture("autoplay_" + ToString(stage) + "_done");
     Say("tap the check button");
     co_await Tap(*at);
     // The press turns the button's collider off; a missed one is tried again by the caller.
@@ -527,11 +530,16 @@ engine::Routine AutoPlayer::HoldTool(FrameworkRef fw, MakeoverStage stage, int i
             co_await engine::NextFrame{};
             continue;
         }
-        // Small circles inside the contact area, as a hand wiggles a dryer.
+        // Held beside the character's right side, the air blowing into it, with small circles
+        // as a hand wiggles a dryer: the tool's contact area overlaps the target's edge.
         engine::Rect b = target->bounds();
-        const float radius = std::min(b.width, b.height) / 6.f;
+        engine::Collider2D* area = ContactArea(*tool);
+        const float reach = area ? area->bounds().width : b.width / 2;
+        const float overlap = std::min(reach, b.width) * 0.55f;
+        const float radius = std::min(b.width, b.height) / 8.f;
         angle += 2.f * engine::Mathf::PI * engine::Time::deltaTime * 2.f;
-        Vector2 spot = b.center() + Vector2{std::cos(angle), std::sin(angle)} * radius;
+        const Vector2 edge{b.xMax() + reach / 2 - overlap, b.center().y};
+        Vector2 spot = edge + Vector2{std::cos(angle) * radius * 0.3f, std::sin(angle) * radius};
         auto finger = FingerFor(*tool, spot);
         if (!finger) {
             co_await engine::NextFrame{};

@@ -103,6 +103,12 @@ TEST_F(AutoplayRunTest, PlaysTheHairGameFromItsIntroBackToTheMainMenu) {
         EXPECT_LT(percent, 100);
     }
     EXPECT_EQ(dryerReports, 1);
+    // The event log reached the collector with the same report.
+    bool collected = false;
+    for (const std::string& line : tools_test::ReadLines(s_dir->path() / "server-data" / "collected_events.jsonl"))
+        collected = collected || (line.find("dryer_progressbar") != std::string::npos &&
+                                  line.find("percent") != std::string::npos);
+    EXPECT_TRUE(collected);
     // The choices went through the UI buttons: three different hair colours, and looks other
     // than the basic ones.
     std::set<std::string> hair;
@@ -128,6 +134,11 @@ TEST_F(AutoplayRunTest, PlaysTheHairGameFromItsIntroBackToTheMainMenu) {
     ASSERT_NE(ending, p.pictures.end());
     EXPECT_TRUE(std::any_of(ending, p.pictures.end(),
                             [](const std::string& f) { return f.find("scene_MainScene") != std::string::npos; }));
+    // Each play stage is pictured once more as finished, just before its check button.
+    for (const char* stage : {"Stage01", "Stage02", "Stage03", "Stage04"})
+        EXPECT_TRUE(std::any_of(p.pictures.begin(), p.pictures.end(), [&](const std::string& f) {
+            return f.find(std::string("autoplay_") + stage + "_done") != std::string::npos;
+        })) << stage;
 }
 
 TEST_F(AutoplayRunTest, PlaysThePlaceholderToItsEndingPressingTheCheckButtonWhereItShows) {
