@@ -335,7 +335,7 @@ def character_0():
                                track("", "alpha", [[0, 1], [0.8, 0.7], [1.6, 1]])], loop=True)])]),
             effect("fx_sparkle_stars", pos=(0, 40)),
         ]),
-        node("Trigger", pos=(0, 410), comps=[box((600, 420))]),            # what the dryers blow at
+        node("Trigger", pos=(0, 340), comps=[box((600, 380))]),            # what the dryers blow at
         node("fx_bubble_group", pos=(0, 300), children=[effect("fx_foam_bubbles", pos=(0, 60), scale=120)]),
     ])
     return root
