@@ -401,23 +401,34 @@ engine::Routine AutoPlayer::PlayWash(FrameworkRef fw) {
     }
 }
 
-engine::Routine AutoPlayer::RubTool(FrameworkRef fw, MakeoverStage stage, int index) {
-    engine::Ref<TouchReciever> tool = LiveReceiver(*fw, index);
-    auto grip = tool ? TouchPoint(*tool) : std::nullopt;
+engine::Routine AutoPlayer::PickUp(FrameworkRef fw, int index, engine::Ref<TouchReciever>* tool, std::string* name,
+                                  bool* held) {
+    *held = false;
+    *tool = LiveReceiver(*fw, index);
+    auto grip = *tool ? TouchPoint(**tool) : std::nullopt;
     if (!grip) {
         co_await engine::NextFrame{};
         co_return;
     }
-    const std::string name = "tool " + std::to_string(index) + " (" + tool->gameObject().name + ")";
-    Say("press " + name);
+    *name = "tool " + std::to_string(index) + " (" + (*tool)->gameObject().name + ")";
+    Say("press " + *name);
     FingerDown(*grip);
     co_await Frames(2);
-    if (!tool || !tool->isTouchBegan()) {
+    if (!*tool || !(*tool)->isTouchBegan()) {
         FingerUp();
-        Say(name + " did not take the finger; trying again");
+        Say(*name + " did not take the finger; trying again");
         co_await Frames(10);
         co_return;
     }
+    *held = true;
+}
+
+engine::Routine AutoPlayer::RubTool(FrameworkRef fw, MakeoverStage stage, int index) {
+    engine::Ref<TouchReciever> tool;
+    std::string name;
+    bool held = false;
+    co_await PickUp(fw, index, &tool, &name, &held);
+    if (!held) co_return;
     Say("drag " + name + " over the foam spots on the character");
     // A spot reacts only to a contact entering it: every move goes to a spot the tool is not on
     // now, along a zig-zag over all spots; when it is on every spot at once it moves off them.
@@ -491,22 +502,11 @@ engine::Routine AutoPlayer::PlayDry(FrameworkRef fw) {
 }
 
 engine::Routine AutoPlayer::HoldTool(FrameworkRef fw, MakeoverStage stage, int index, float seconds) {
-    engine::Ref<TouchReciever> tool = LiveReceiver(*fw, index);
-    auto grip = tool ? TouchPoint(*tool) : std::nullopt;
-    if (!grip) {
-        co_await engine::NextFrame{};
-        co_return;
-    }
-    const std::string name = "tool " + std::to_string(index) + " (" + tool->gameObject().name + ")";
-    Say("press " + name);
-    FingerDown(*grip);
-    co_await Frames(2);
-    if (!tool || !tool->isTouchBegan()) {
-        FingerUp();
-        Say(name + " did not take the finger; trying again");
-        co_await Frames(10);
-        co_return;
-    }
+    engine::Ref<TouchReciever> tool;
+    std::string name;
+    bool held = false;
+    co_await PickUp(fw, index, &tool, &name, &held);
+    if (!held) co_return;
     Say("drag " + name + " onto the character" +
         (seconds >= 0 ? " for " + std::to_string(static_cast<int>(seconds)) + " s" : " until the hair is dry"));
     const double start = engine::Time::time;

@@ -66,6 +66,9 @@ private:
     engine::Routine PlayDress(FrameworkRef fw);
     engine::Routine PlayEnding(FrameworkRef fw);
 
+    /// Puts the finger on tool `index`; `held` says whether the tool took it (else the finger is
+    /// lifted again and a moment passes before the caller tries again).
+    engine::Routine PickUp(FrameworkRef fw, int index, engine::Ref<TouchReciever>* tool, std::string* name, bool* held);
     /// Picks tool `index` up and rubs it over the foam spots until it goes away or the stage ends.
     engine::Routine RubTool(FrameworkRef fw, MakeoverStage stage, int index);
     /// Holds tool `index` on the character's contact area, wiggling, for `seconds` (negative:
