@@ -152,6 +152,15 @@ def track(path, prop, keys):
     return {"path": path, "property": prop, "keys": keys}
 
 
+def sound(*names):
+    """Lets the animator on the same object play these effects of the sound table from its events."""
+    return {"type": "ActionInAnimation", "m_lstAudioClip": ["miro_stage_sound/" + n for n in names]}
+
+
+def play(name, time=0.0):
+    return {"function": "PlayAudioClipName", "time": time, "argument": name}
+
+
 def animator(states, default=None, enabled=True, playback=False):
     a = {"type": "Animator", "states": states}
     if default:
@@ -271,7 +280,7 @@ SPOT_SIZE = {"l": (300, 230), "m": (220, 170), "s": (150, 120)}
 
 def foam_spot(i, offset, size):
     w, h = SPOT_SIZE[size]
-    pop = state("pop", 0.45, [
+    pop = state("pop", 0.45, events=[play("BubblePop")], tracks=[
         track("foam", "localScale", [[0, 1], [0.12, 1.25], [0.45, 0]]),
         track("foam", "alpha", [[0, 1], [0.45, 0]]),
         track("burst", "localScale", [[0, 0.3], [0.3, 1.4]]),
@@ -279,18 +288,18 @@ def foam_spot(i, offset, size):
         track("foam", "active", [[0, True], [0.44, False]]),
         track("burst", "active", [[0, True], [0.44, False]]),
     ])
-    appear = state("foam_in", 0.35, [
+    appear = state("foam_in", 0.35, events=[play("BubblePop")], to="foam_idle", tracks=[
         track("foam", "localScale", [[0, 0], [0.22, 1.15], [0.35, 1]]),
         track("foam", "alpha", [[0, 1]]),
         track("burst", "active", [[0, False]]),
-    ], to="foam_idle")
+    ])
     wobble = state("foam_idle", 1.6, [
         track("foam", "localScale.y", [[0, 1], [0.8, 1.06], [1.6, 1]]),
         track("foam", "rotation", [[0, -2], [0.8, 2], [1.6, -2]]),
     ], loop=True)
     return node("spot_%d" % i, pos=offset, comps=[
         box((w * 0.8, h * 0.8)), {"type": "WashTrigger"},
-        animator([appear, wobble, pop], default="foam_in", enabled=False),
+        animator([appear, wobble, pop], default="foam_in", enabled=False), sound("BubblePop"),
     ], children=[
         sprite_node("foam", "stage1/foam_spot_" + size, ORDER["foam"], active=False),
         sprite_node("burst", "stage1/foam_pop", ORDER["foam"] + 1, active=False),
@@ -474,6 +483,16 @@ def acsr_object(index, name):
                 comps=[animator(acsr_states(on_body), default="tap_body_basic")], children=kids)
 
 
+def poof(scale_keys, sfx, scale=None, fade=False):
+    """The magic puff of a change, with its sound."""
+    length = scale_keys[-1][0]
+    tracks = [track("", "localScale", scale_keys)]
+    if fade:
+        tracks.append(track("", "alpha", [[0, 1], [length, 0]]))
+    return sprite_node("poof", "fx/fx_poof", 20, layer="Effect", scale=scale,
+                       comps=[animator([state("poof", length, tracks, events=[play(sfx)])]), sound(sfx)])
+
+
 def character_4():
     strands = [sprite_node("strand_%d" % i, "character/miro_strand_%d_natural" % i, ORDER["strands"],
                            pos=strand_pos(i)) for i in range(3)]
@@ -487,15 +506,12 @@ def character_4():
     ], children=[
         looks, head, acsr,
         node("fx_acsr", pos=(0, 350), children=[effect("fx_item_change", scale=130),
-                                               sprite_node("poof", "fx/fx_poof", 20, layer="Effect", comps=[animator([
-                                                   state("poof", 0.6, [track("", "localScale", [[0, 0.3], [0.3, 1.2], [0.6, 0]])])])])]),
+                                               poof([[0, 0.3], [0.3, 1.2], [0.6, 0]], "Sparkle")]),
         node("fx_body", pos=(0, -150), children=[effect("fx_item_change", scale=160),
-                                                sprite_node("poof", "fx/fx_poof", 20, layer="Effect", scale=1.4, comps=[animator([
-                                                    state("poof", 0.6, [track("", "localScale", [[0, 0.4], [0.3, 1.6], [0.6, 0]])])])])]),
+                                                poof([[0, 0.4], [0.3, 1.6], [0.6, 0]], "Sparkle", scale=1.4)]),
         node("fx_miro_out", pos=(0, 150), children=[effect("fx_sparkle_stars", scale=180),
-                                                   sprite_node("poof", "fx/fx_poof", 20, layer="Effect", comps=[animator([
-                                                       state("poof", 1.0, [track("", "localScale", [[0, 0.5], [0.5, 2.4], [1.0, 2.8]]),
-                                                                           track("", "alpha", [[0, 1], [1.0, 0]])])])])]),
+                                                   poof([[0, 0.5], [0.5, 2.4], [1.0, 2.8]], "Whoosh",
+                                                        fade=True)]),
     ])
 
 
@@ -714,7 +730,8 @@ def background():
     lights = ui("lights", (1920, 1000), (0, 540), pivot=[0.5, 1.0], comps=[image("bg/ending_lights"), animator([state(
         "sway", 3.0, [track("", "rotation", [[0, -3], [1.5, 3], [3.0, -3]])], loop=True)])])
     confetti = ui("confetti", (1920, 1080), (0, 0), comps=[image("bg/ending_confetti"), animator([state(
-        "fall", 1.2, [track("", "localPosition.y", [[0, 300], [1.2, 0]]), track("", "alpha", [[0, 0], [0.3, 1]])])])])
+        "fall", 1.2, [track("", "localPosition.y", [[0, 300], [1.2, 0]]), track("", "alpha", [[0, 0], [0.3, 1]])],
+        events=[play("Sparkle")])]), sound("Sparkle")])
     return canvas("Background", "Background", 0, [
         ui("bg", stretch=True, comps=[image("bg/bg_intro")], children=[
             node("ending_fx", rect={"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [1920, 1080]},

@@ -1,5 +1,6 @@
 #include "game/characters/ActionInAnimation.h"
 
+
 #include "content/OzResourceLoader.h"
 #include "game/characters/ActionInAnimationPool.h"
 #include "media/OzSoundManager.h"
@@ -11,6 +12,7 @@
 #include "platform/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/particles/ParticleSystem.h"
 
 void ActionInAnimation::SetFXList(std::vector<TemplateRef> lstFX) { m_lstFX = std::move(lstFX); }
@@ -123,9 +125,8 @@ void ActionInAnimation::Load(const engine::Json& data, engine::LoadContext& ctx)
     m_lstFX = ReadList<engine::Template>(data, "m_lstFX", ctx, "effect template", [](const std::string& p) {
         return engine::Resources::Load<engine::Template>(p);
     });
-    m_lstAudioClip = ReadList<engine::AudioClip>(data, "m_lstAudioClip", ctx, "audio clip", [](const std::string& p) {
-        return engine::Resources::Load<engine::AudioClip>(p);
-    });
+    m_lstAudioClip = ReadList<engine::AudioClip>(data, "m_lstAudioClip", ctx, "audio clip",
+                                                 [](const std::string& p) { return engine::LoadAudioClipAsset(p); });
     m_lstLocAudioClip = ReadList<engine::AudioClip>(data, "m_lstLocAudioClip", ctx, "voice clip",
                                                     [](const std::string& p) {
                                                         return Tamsel::Util::OzResourceLoader::Load<engine::AudioClip>(p);

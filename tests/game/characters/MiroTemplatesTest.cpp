@@ -1,6 +1,7 @@
 // The hair game's templates as the game finds its way around them: every object, child index,
 // animator state and touch order that the game and the makeover machine look up, with the art of
-// the downloaded "miro_art" key (built by makeover-content, served on loopback).
+// the downloaded "miro_art" and "miro_stage_sound" keys (built by makeover-content, served on
+// loopback).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "TestWorld.h"
 #include "ToolsSupport.h"
 #include "app/GameRegistration.h"
+#include "game/characters/ActionInAnimation.h"
 #include "game/characters/MiroGameManager.h"
 #include "game/machine/ToolObject.h"
 #include "game/machine/TutorialTouch.h"
@@ -27,6 +29,7 @@
 #include "platform/World.h"
 #include "platform/addressables/Addressables.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
@@ -46,10 +49,12 @@ class MiroTemplates : public testing_support::TestWorld {
 protected:
     static void SetUpTestSuite() {
         s_sources = std::make_unique<tools_test::TempDir>();
-        const fs::path art = s_sources->path() / "content";
-        fs::create_directories(art);
-        fs::copy(kContent / "miro_art", art / "miro_art", fs::copy_options::recursive);
-        s_server = std::make_unique<addressables_test::ContentServer>(art);
+        // The art and the sound table: the templates name both by address.
+        const fs::path content = s_sources->path() / "content";
+        fs::create_directories(content);
+        for (const char* key : {"miro_art", "miro_stage_sound"})
+            fs::copy(kContent / key, content / key, fs::copy_options::recursive);
+        s_server = std::make_unique<addressables_test::ContentServer>(content);
     }
     static void TearDownTestSuite() {
         s_server.reset();
@@ -145,6 +150,12 @@ TEST_F(MiroTemplates, WashingMiroHasItsSpotsDropsEffectsAndEveryStateInPlace) {
         EXPECT_FALSE(Child(miro, i)->activeSelf()) << i;
     }
     EXPECT_GE(FindObjectsOfType<WashTrigger>().size(), 6u);
+    // A spot pops with the sound table's bubble, named by its address in the downloaded bundle.
+    for (WashTrigger* spot : FindObjectsOfType<WashTrigger>()) {
+        auto* sfx = spot->GetComponent<ActionInAnimation>();
+        ASSERT_TRUE(sfx && sfx->m_lstAudioClip.size() == 1u && sfx->m_lstAudioClip[0]);
+        EXPECT_EQ(sfx->m_lstAudioClip[0]->name(), "BubblePop");
+    }
     GameObject* hair = GameObject::Find("hair_02");
     ASSERT_NE(hair, nullptr);
     Transform* water = hair->transform().Find("water");
