@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
 
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // Small answers on kept-alive connections would otherwise wait for the peer's delayed ack.
+    server.set_tcp_nodelay(true);
 
     server.Get(R"(/.*)", [&files](const httplib::Request& request, httplib::Response& response) {
         files.Serve(request, response);
