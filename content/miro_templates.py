@@ -121,6 +121,9 @@ def canvas(name, layer, order, children, comps=None, plane=10):
         {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
          "matchWidthOrHeight": 1},
         {"type": "GraphicRaycaster"},
+        # Screens narrower than 16:9 match the width, as the scene's camera does, so the canvas
+        # and the game's pixels stay one.
+        {"type": "AspectRatioMatchSize", "DefaultMatch": 0, "OverMatch": 1, "MaxRatio": [16, 9]},
     ] + (comps or []), children=children)
 
 
