@@ -1180,11 +1180,14 @@ std::vector<float> Render(const Json& d) {
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> SynthesizeClip(const nlohmann::json& descriptor, std::string name) {
+namespace {
+
+/// The clip `make` renders, or null after one error line: `what` and the reason.
+template <class Make>
+std::shared_ptr<const AudioClip> ClipOrError(const std::string& what, Make make) {
     std::string reason;
     try {
-        std::vector<float> samples = Render(descriptor);
-        return AudioClip::FromMixerFrames(std::move(name), std::move(samples));
+        return make();
     } catch (const SynthError& e) {
         reason = e.what();
     } catch (const Json::exception& e) {
@@ -1192,26 +1195,25 @@ std::shared_ptr<const AudioClip> SynthesizeClip(const nlohmann::json& descriptor
     } catch (const std::bad_alloc&) {
         reason = "too large";
     }
-    Debug::LogError(fmt::format("[Audio] Cannot synthesize clip {}: {}", name, reason));
+    Debug::LogError(fmt::format("[Audio] {}: {}", what, reason));
     return nullptr;
 }
 
+}  // namespace
+
+std::shared_ptr<const AudioClip> SynthesizeClip(const nlohmann::json& descriptor, std::string name) {
+    return ClipOrError("Cannot synthesize clip " + name, [&] {
+        return AudioClip::FromMixerFrames(std::move(name), Render(descriptor));
+    });
+}
+
 std::shared_ptr<const AudioClip> LoadSynthDescriptor(const std::string& path) {
-    std::string reason;
-    try {
+    return ClipOrError("Cannot load clip " + path, [&] {
         std::ifstream in(path);
         if (!in) throw SynthError("cannot open file");
         const Json d = Json::parse(in);
         return AudioClip::FromMixerFrames(ClipNameFromPath(path), Render(d));
-    } catch (const SynthError& e) {
-        reason = e.what();
-    } catch (const Json::exception& e) {
-        reason = e.what();
-    } catch (const std::bad_alloc&) {
-        reason = "too large";
-    }
-    Debug::LogError(fmt::format("[Audio] Cannot load clip {}: {}", path, reason));
-    return nullptr;
+    });
 }
 
 }  // namespace engine

@@ -354,6 +354,17 @@ Path ParsePathData(const std::string& d, const Fields& f) {
 
 void DrawLayers(const json& layers, const Context& ctx, Painter& painter, TextEngine& text);
 
+
+/// A layer's "opacity" times that of the groups around it.
+float LayerOpacity(Fields& f, const Context& ctx) {
+    return ctx.opacity * std::clamp(f.Num("opacity", 1.0f), 0.0f, 1.0f);
+}
+
+/// The group's transform with the layer's "rotation" about its "origin" (by default `centre`).
+PixelTransform LayerTransform(Fields& f, const Context& ctx, Vec2f centre) {
+    return ctx.m * About(f.Vec("origin", centre), PixelTransform::Rotate(f.Num("rotation", 0.0f)));
+}
+
 void FillAndOutline(Fields& f, Path local, const Context& ctx, Painter& painter) {
     const Paint fill = ReadPaint(f, "fill");
     Paint outline;
@@ -367,10 +378,9 @@ void FillAndOutline(Fields& f, Path local, const Context& ctx, Painter& painter)
     }
     if (fill.kind == Paint::Kind::None && outline.kind == Paint::Kind::None)
         f.Fail("draws nothing: give it a 'fill', a 'gradient' or an 'outline'");
-    const float opacity = ctx.opacity * std::clamp(f.Num("opacity", 1.0f), 0.0f, 1.0f);
+    const float opacity = LayerOpacity(f, ctx);
     const RectF bounds = local.ControlBounds();
-    const Vec2f origin = f.Vec("origin", {bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f});
-    const PixelTransform m = ctx.m * About(origin, PixelTransform::Rotate(f.Num("rotation", 0.0f)));
+    const PixelTransform m = LayerTransform(f, ctx, {bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f});
     f.Finish();
 
     Path px = local;
@@ -398,10 +408,9 @@ void StrokeLayer(Fields& f, Path local, bool closed, const Context& ctx, Painter
     const float widthEnd = f.Positive("widthEnd", width);
     const std::string capName = f.Str("cap", "round");
     if (capName != "round" && capName != "butt") f.Fail(fmt::format("unknown cap '{}' (round, butt)", capName));
-    const float opacity = ctx.opacity * std::clamp(f.Num("opacity", 1.0f), 0.0f, 1.0f);
+    const float opacity = LayerOpacity(f, ctx);
     const RectF bounds = local.ControlBounds();
-    const Vec2f origin = f.Vec("origin", {bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f});
-    const PixelTransform m = ctx.m * About(origin, PixelTransform::Rotate(f.Num("rotation", 0.0f)));
+    const PixelTransform m = LayerTransform(f, ctx, {bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f});
     f.Finish();
 
     Path px = local;
@@ -451,8 +460,8 @@ void LabelLayer(Fields& f, const Context& ctx, Painter& painter, TextEngine& tex
         outline = f.Color("outline");
         outlineWidth = f.Positive("outlineWidth", 2.0f);
     }
-    const float opacity = ctx.opacity * std::clamp(f.Num("opacity", 1.0f), 0.0f, 1.0f);
-    const PixelTransform m = ctx.m * About(f.Vec("origin", pos), PixelTransform::Rotate(f.Num("rotation", 0.0f)));
+    const float opacity = LayerOpacity(f, ctx);
+    const PixelTransform m = LayerTransform(f, ctx, pos);
     f.Finish();
 
     // Render at the final pixel size so the glyphs stay sharp, then place it.
