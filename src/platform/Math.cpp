@@ -24,7 +24,7 @@ bool TryParseHtmlString(const std::string& text, Color& out) {
         const char* name;
         Color c;
     } kNamed[] = {{"red", {1, 0, 0, 1}},         {"cyan", {0, 1, 1, 1}},     {"blue", {0, 0, 1, 1}},
-                  {"darkblue", {0, 0, 0.545f, 1}}, {"lightblue", {0.678f, 0.847f, 0.902f, 1}},
+                  {"darkblue", {0, 0, 0.627f, 1}}, {"lightblue", {0.678f, 0.847f, 0.902f, 1}},
                   {"purple", {0.502f, 0, 0.502f, 1}}, {"yellow", {1, 1, 0, 1}},  {"lime", {0, 1, 0, 1}},
                   {"fuchsia", {1, 0, 1, 1}},       {"magenta", {1, 0, 1, 1}},  {"white", {1, 1, 1, 1}},
                   {"silver", {0.753f, 0.753f, 0.753f, 1}}, {"grey", {0.502f, 0.502f, 0.502f, 1}},
@@ -32,7 +32,7 @@ bool TryParseHtmlString(const std::string& text, Color& out) {
                   {"brown", {0.647f, 0.165f, 0.165f, 1}}, {"maroon", {0.502f, 0, 0, 1}},
                   {"green", {0, 0.502f, 0, 1}},    {"olive", {0.502f, 0.502f, 0, 1}},
                   {"navy", {0, 0, 0.502f, 1}},     {"teal", {0, 0.502f, 0.502f, 1}},
-                  {"aqua", {0, 1, 1, 1}}};
+                  {"aqua", {0, 1, 1, 1}},          {"transparent", {0, 0, 0, 0}}};
     if (text.empty()) return false;
     if (text[0] != '#') {
         std::string lower;

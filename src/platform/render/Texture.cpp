@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <bit>
-#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fmt/format.h>
 
 #include "platform/Debug.h"
+#include "platform/Math.h"
 
 static_assert(std::endian::native == std::endian::little, "pixel packing assumes a little-endian machine");
 
@@ -71,56 +73,12 @@ std::shared_ptr<const Texture> Texture::LoadFile(const std::string& path) {
     return FromStraightRgba(w, h, bytes.data());
 }
 
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-struct NamedColor {
-    const char* name;
-    Rgba color;
-};
-// The basic names every HTML-colour parser of a component engine accepts.
-constexpr NamedColor kNamedColors[] = {
-    {"red", {255, 0, 0, 255}},       {"cyan", {0, 255, 255, 255}},     {"blue", {0, 0, 255, 255}},
-    {"darkblue", {0, 0, 160, 255}},  {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},
-    {"yellow", {255, 255, 0, 255}},  {"lime", {0, 255, 0, 255}},      {"fuchsia", {255, 0, 255, 255}},
-    {"white", {255, 255, 255, 255}}, {"silver", {192, 192, 192, 255}}, {"grey", {128, 128, 128, 255}},
-    {"gray", {128, 128, 128, 255}},  {"black", {0, 0, 0, 255}},       {"orange", {255, 165, 0, 255}},
-    {"brown", {165, 42, 42, 255}},   {"maroon", {128, 0, 0, 255}},    {"green", {0, 128, 0, 255}},
-    {"olive", {128, 128, 0, 255}},   {"navy", {0, 0, 128, 255}},      {"teal", {0, 128, 128, 255}},
-    {"aqua", {0, 255, 255, 255}},    {"magenta", {255, 0, 255, 255}}, {"transparent", {0, 0, 0, 0}},
-};
-}  // namespace
-
 bool ParseHtmlColor(std::string_view text, Rgba& out) {
-    if (text.empty()) return false;
-    if (text[0] != '#') {
-        std::string lower(text);
-        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        for (const auto& n : kNamedColors)
-            if (lower == n.name) {
-                out = n.color;
-                return true;
-            }
-        return false;
-    }
-    const std::string_view hex = text.substr(1);
-    int digits[8];
-    if (hex.size() != 3 && hex.size() != 4 && hex.size() != 6 && hex.size() != 8) return false;
-    for (std::size_t i = 0; i < hex.size(); ++i)
-        if ((digits[i] = HexDigit(hex[i])) < 0) return false;
-    std::uint8_t ch[4] = {0, 0, 0, 255};
-    if (hex.size() <= 4) {
-        for (std::size_t i = 0; i < hex.size(); ++i) ch[i] = static_cast<std::uint8_t>(digits[i] * 17);
-    } else {
-        for (std::size_t i = 0; i < hex.size() / 2; ++i)
-            ch[i] = static_cast<std::uint8_t>(digits[2 * i] * 16 + digits[2 * i + 1]);
-    }
-    out = {ch[0], ch[1], ch[2], ch[3]};
+    // One reading of colour texts for templates and shape sprites alike.
+    Color c;
+    if (!TryParseHtmlString(std::string(text), c)) return false;
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    out = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
     return true;
 }
 
