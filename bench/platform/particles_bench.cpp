@@ -3,6 +3,8 @@
 // then drawn by the scene renderer with their bubble sprites.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <memory>
 #include <string>
 
@@ -35,12 +37,7 @@ const char* kSystem = R"({"name": "fx", "components": [{"type": "ParticleSystem"
 class ParticleFixture {
 public:
     ParticleFixture() {
-        Debug::SetQuiet(true);
-        Screen::width = 1920;
-        Screen::height = 1080;
-        EngineOptions o;
-        o.headless = true;
-        m_engine = std::make_unique<Engine>(o);
+        m_engine = bench_support::HeadlessEngine();
         GameObject* cam = GameObject::Create("Main Camera");
         cam->tag = "MainCamera";
         cam->transform().SetPosition({0, 0, -10});

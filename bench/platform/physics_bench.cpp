@@ -3,6 +3,8 @@
 // 20 us; the contacts of 200 colliders in one fixed step under 100 us.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <memory>
 #include <vector>
 
@@ -27,12 +29,6 @@ public:
     void OnTriggerExit2D(Collider2D&) override { ++messages; }
 };
 
-std::unique_ptr<Engine> MakeEngine() {
-    EngineOptions o;
-    o.headless = true;
-    return std::make_unique<Engine>(o);
-}
-
 /// Boxes and circles on a grid over the 19.2 x 10.8 unit reference screen, some under parents.
 void Populate(int count) {
     GameObject* group = GameObject::Create("group");
@@ -51,7 +47,7 @@ void Populate(int count) {
 }
 
 void BM_PointQuery1000(benchmark::State& state) {
-    auto eng = MakeEngine();
+    auto eng = bench_support::HeadlessEngine();
     Populate(1000);
     Physics2D::SyncTransforms();  // the sizes were set after the colliders joined
     Physics2D::autoSyncTransforms = state.range(0) != 0;
@@ -71,7 +67,7 @@ void BM_PointQuery1000(benchmark::State& state) {
 BENCHMARK(BM_PointQuery1000)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_ContactStep200(benchmark::State& state) {
-    auto eng = MakeEngine();
+    auto eng = bench_support::HeadlessEngine();
     const bool moving = state.range(0) != 0;
     std::vector<Transform*> tools;
     // 100 static trigger areas and 100 kinematic tools between them, each tool

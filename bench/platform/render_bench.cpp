@@ -2,6 +2,8 @@
 // an opaque background, 300 sprites (unscaled, scaled, rotated) and 50 texts.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,22 +14,9 @@
 
 namespace {
 using namespace engine;
-
-const char* kBubble = R"({"size": [128, 128], "layers": [
-  {"type": "circle", "center": [64, 64], "radius": 58,
-   "gradient": {"type": "radial", "stops": [[0, "#FFFFFF30"], [0.75, "#CDEBFF70"], [1, "#9FD5FFD0"]]},
-   "outline": "#FFFFFFE0", "outlineWidth": 3},
-  {"type": "arc", "center": [64, 64], "radius": 44, "start": 200, "end": 250, "width": 8, "color": "#FFFFFFD8"}]})";
-
-const char* kDryer = R"({"size": [300, 260], "layers": [
-  {"type": "roundedRect", "rect": [70, 120, 56, 130], "radius": 24, "rotation": 12, "fill": "#FF7BAC", "outline": "#9C2452", "outlineWidth": 4},
-  {"type": "roundedRect", "rect": [190, 62, 100, 66], "radius": 18, "fill": "#B8C4D6", "outline": "#5A6780", "outlineWidth": 4},
-  {"type": "ellipse", "center": [120, 95], "radius": [110, 80], "gradient": {"from": "#FF9CC2", "to": "#FF5C97"}, "outline": "#9C2452", "outlineWidth": 5},
-  {"type": "circle", "center": [95, 95], "radius": 46, "fill": "#FFE3EE", "outline": "#9C2452", "outlineWidth": 4}]})";
-
-const char* kBackground = R"({"size": [1920, 1080], "layers": [
-  {"type": "rect", "rect": [0, 0, 1920, 1080], "gradient": {"from": "#BFE6FF", "to": "#FFF4D6", "angle": 90}},
-  {"type": "roundedRect", "rect": [-40, 820, 2000, 400], "radius": 120, "fill": "#F9C8DD"}]})";
+using bench_support::kBackgroundSprite;
+using bench_support::kBubbleSprite;
+using bench_support::kDryerSprite;
 
 struct Scene {
     SpritePtr background, bubble, dryer;
@@ -42,9 +31,9 @@ struct Scene {
     // kinds: bit 0 unscaled, bit 1 scaled, bit 2 rotated.
     explicit Scene(unsigned kinds) {
         Debug::SetQuiet(true);
-        background = ShapeSprite::FromString(kBackground, "background");
-        bubble = ShapeSprite::FromString(kBubble, "bubble");
-        dryer = ShapeSprite::FromString(kDryer, "dryer");
+        background = ShapeSprite::FromString(kBackgroundSprite, "background");
+        bubble = ShapeSprite::FromString(kBubbleSprite, "bubble");
+        dryer = ShapeSprite::FromString(kDryerSprite, "dryer");
         std::uint32_t seed = 12345;
         auto rnd = [&seed](float lo, float hi) {
             seed = seed * 1664525u + 1013904223u;

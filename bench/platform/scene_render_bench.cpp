@@ -4,6 +4,8 @@
 // and an overlay canvas with 50 texts, walked, sorted and drawn each frame.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <cmath>
 #include <string>
 
@@ -19,34 +21,17 @@
 
 namespace {
 using namespace engine;
-
-const char* kBubble = R"({"size": [128, 128], "layers": [
-  {"type": "circle", "center": [64, 64], "radius": 58,
-   "gradient": {"type": "radial", "stops": [[0, "#FFFFFF30"], [0.75, "#CDEBFF70"], [1, "#9FD5FFD0"]]},
-   "outline": "#FFFFFFE0", "outlineWidth": 3},
-  {"type": "arc", "center": [64, 64], "radius": 44, "start": 200, "end": 250, "width": 8, "color": "#FFFFFFD8"}]})";
-
-const char* kDryer = R"({"size": [300, 260], "layers": [
-  {"type": "roundedRect", "rect": [190, 62, 100, 66], "radius": 18, "fill": "#B8C4D6", "outline": "#5A6780", "outlineWidth": 4},
-  {"type": "ellipse", "center": [120, 95], "radius": [110, 80], "gradient": {"from": "#FF9CC2", "to": "#FF5C97"}, "outline": "#9C2452", "outlineWidth": 5},
-  {"type": "circle", "center": [95, 95], "radius": 46, "fill": "#FFE3EE", "outline": "#9C2452", "outlineWidth": 4}]})";
-
-const char* kBackground = R"({"size": [1920, 1080], "layers": [
-  {"type": "rect", "rect": [0, 0, 1920, 1080], "gradient": {"from": "#BFE6FF", "to": "#FFF4D6", "angle": 90}},
-  {"type": "roundedRect", "rect": [-40, 820, 2000, 400], "radius": 120, "fill": "#F9C8DD"}]})";
+using bench_support::kBackgroundSprite;
+using bench_support::kBubbleSprite;
+using bench_support::kDryerSprite;
 
 class SceneFixture {
 public:
     SceneFixture() {
-        Debug::SetQuiet(true);
-        Screen::width = 1920;
-        Screen::height = 1080;
-        EngineOptions o;
-        o.headless = true;
-        m_engine = std::make_unique<Engine>(o);
-        m_background = ShapeSprite::FromString(kBackground, "background");
-        m_bubble = ShapeSprite::FromString(kBubble, "bubble");
-        m_dryer = ShapeSprite::FromString(kDryer, "dryer");
+        m_engine = bench_support::HeadlessEngine();
+        m_background = ShapeSprite::FromString(kBackgroundSprite, "background");
+        m_bubble = ShapeSprite::FromString(kBubbleSprite, "bubble");
+        m_dryer = ShapeSprite::FromString(kDryerSprite, "dryer");
 
         GameObject* cam = GameObject::Create("Main Camera");
         cam->tag = "MainCamera";
