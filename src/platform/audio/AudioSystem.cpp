@@ -12,7 +12,7 @@
 #include "platform/Resources.h"
 #include "platform/Time.h"
 #include "platform/addressables/AddressableLoaders.h"
-#include "platform/addressables/Addressables.h"
+#include "platform/addressables/BundledAssets.h"
 #include "platform/audio/AudioCodec.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSynth.h"
@@ -121,15 +121,7 @@ std::shared_ptr<const AudioClip> ClipFromEntry(std::string_view bytes, const Add
 }  // namespace
 
 std::shared_ptr<const AudioClip> LoadAudioClipAsset(const std::string& path) {
-    if (auto clip = Resources::Load<AudioClip>(path)) return clip;
-    // A built-in file that exists but does not read has said why; a bundle is not asked in its place.
-    if (!Resources::FileFor<AudioClip>(path).empty() || !Addressables::IsInitialized()) return nullptr;
-    // A bundle address drops only the last extension: "Bar.clip.json" is "<key>/Bar.clip".
-    const std::type_index type(typeid(AudioClip));
-    for (const std::string& address : {path, path + ".clip"})
-        if (auto clip = Addressables::LoadCachedAny(type, address, false))
-            return std::static_pointer_cast<const AudioClip>(clip);
-    return nullptr;
+    return LoadBuiltInOrBundled<AudioClip>(path, ".clip");
 }
 
 void RegisterAudioComponents() {

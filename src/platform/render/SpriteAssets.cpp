@@ -10,7 +10,7 @@
 #include "platform/LoadContext.h"
 #include "platform/Resources.h"
 #include "platform/addressables/AddressableLoaders.h"
-#include "platform/addressables/Addressables.h"
+#include "platform/addressables/BundledAssets.h"
 #include "platform/render/ShapeSprite.h"
 
 namespace engine {
@@ -82,14 +82,8 @@ void RegisterSpriteLoaders() {
 }
 
 SpritePtr LoadSpriteAsset(const std::string& path) {
-    if (SpritePtr s = Resources::Load<Sprite>(path)) return s;
-    // A built-in file that exists but does not read has said why; a bundle is not asked in its place.
-    if (!Resources::FileFor<Sprite>(path).empty() || !Addressables::IsInitialized()) return nullptr;
-    const std::type_index type(typeid(Sprite));
-    if (auto s = Addressables::LoadCachedAny(type, path, false)) return std::static_pointer_cast<const Sprite>(s);
-    // A bundle address drops only the last extension: "ui/btn.sprite.json" is "<key>/ui/btn.sprite".
-    // Templates name it without ".sprite", as they name a built-in shape sprite.
-    return std::static_pointer_cast<const Sprite>(Addressables::LoadCachedAny(type, path + ".sprite", false));
+    // Templates name a bundled shape sprite without ".sprite", as they name a built-in one.
+    return LoadBuiltInOrBundled<Sprite>(path, ".sprite");
 }
 
 SpritePtr ResolveSpriteReference(const Json& value, const std::function<void(const std::string&)>& error) {
