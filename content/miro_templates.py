@@ -16,7 +16,6 @@ stage and character objects are made under it. Sprites are the art of the key
 The game lists touchable objects newest first, so where the order decides a
 role (tool 0 and tool 1, the three strands) the later role is written first.
 """
-import copy
 import json
 import os
 
@@ -26,7 +25,6 @@ EFFECTS = os.path.join(ROOT, "assets", "Resources", "Effects")
 LAYOUT = json.load(open(os.path.join(HERE, "miro_art", "layout.json"), encoding="utf-8"))
 
 ART = "miro_art/"
-COLOR_HEX = ["#27BF97", "#FF4077", "#FFBB33", "#9C57FF", "#FF982A", "#474FF4", "#FF85D6"]
 COLOR_NAMES = ["mint", "pink", "yellow", "purple", "orange", "blue", "rose"]
 LOOKS = [l["suffix"] for l in LAYOUT["looks"]]            # clothes buttons 0..6 -> parts_body children 1..7
 ACSR = [a["name"] for a in LAYOUT["accessories"]]        # accessory buttons 0..6 -> acsr children 1..7
@@ -94,13 +92,10 @@ def image(sprite, raycast=False, sliced=False, color=None):
     return c
 
 
-def rect(size=None, pos=None, anchor=None, pivot=None, stretch=False):
+def rect(size=None, pos=None, pivot=None, stretch=False):
     r = {}
     if stretch:
         r.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})
-    if anchor:
-        r["anchorMin"] = anchor
-        r["anchorMax"] = anchor
     if size:
         r["sizeDelta"] = list(size)
     if pos:
@@ -131,7 +126,6 @@ def effect(template, name=None, pos=(0, 0), scale=100, active=True, flip=False):
     """A built-in particle effect copied in; its sizes are world units, so it is scaled to pixels."""
     with open(os.path.join(EFFECTS, template + ".json"), encoding="utf-8") as f:
         e = json.load(f)
-    e = copy.deepcopy(e)
     e["name"] = name or template
     e["transform"] = {"position": [pos[0], pos[1], 0], "scale": [-scale if flip else scale, scale, 1]}
     if not active:
@@ -177,10 +171,6 @@ def animator(states, default=None, enabled=True, playback=False):
 
 def spr(path):
     return art("character/" + path)
-
-
-def hex_rgb(h, a=1.0):
-    return h if a == 1.0 else h + "%02X" % int(round(a * 255))
 
 
 # ---------------------------------------------------------------- Miro's face and motion
@@ -452,7 +442,7 @@ def body_states(look):
     return s
 
 
-def acsr_states(on_body):
+def acsr_states():
     """An accessory follows the head (or the body) through the same poses; it pops in when put on."""
     s = []
     for look in ["basic"] + LOOKS:
@@ -478,12 +468,12 @@ def look_object(look, active):
                 children=[body, ending])
 
 
-def acsr_object(index, name):
+def acsr_object(name):
     on_body = name in ("necklace", "scarf")
     order = ORDER["acsr_body"] if on_body else ORDER["acsr_head"]
     kids = [] if name is None else [sprite_node("art", "character/miro_acsr_" + name, order)]
     return node("miro_acsr_" + (name or "basic"), active=name is None,
-                comps=[animator(acsr_states(on_body), default="tap_body_basic")], children=kids)
+                comps=[animator(acsr_states(), default="tap_body_basic")], children=kids)
 
 
 def poof(scale_keys, sfx, scale=None, fade=False):
@@ -502,7 +492,7 @@ def character_4():
     head = node("miro_head_basic", comps=[animator(head_states(), default="miro_idle")],
                 children=head_parts(False, strands))
     looks = node("parts_body", children=[look_object("basic", True)] + [look_object(l, False) for l in LOOKS])
-    acsr = node("acsr", children=[acsr_object(0, None)] + [acsr_object(i + 1, n) for i, n in enumerate(ACSR)])
+    acsr = node("acsr", children=[acsr_object(None)] + [acsr_object(n) for n in ACSR])
     return node("miro_character_4", scale=0.75, comps=[
         {"type": "Container", "sprites": ["miro_head_basic/strand_%d:SpriteRenderer" % i for i in range(3)]},
         box((640, 1100), offset=(0, 40)), {"type": "TouchReciever"},
@@ -564,7 +554,7 @@ def bar(name, fill, icons):
 
 
 def tool(name, at, size, art_sprite, use_sprite, contact, contact_at, contact_size, extra_use=None, level=0,
-         glow=True, shampoo=None, extra=None, path=None):
+         glow=True, shampoo=None, path=None):
     kids = []
     if glow:
         kids.append(sprite_node("glow", "stage1/tool_glow", 1, layer="Stage", comps=[animator([state(
@@ -574,7 +564,6 @@ def tool(name, at, size, art_sprite, use_sprite, contact, contact_at, contact_si
     kids.append(node("use", active=False, children=[sprite_node("art", use_sprite, 6, layer="Stage")]
                      + (extra_use or [])))
     kids.append(node(contact, pos=contact_at, comps=[box(contact_size), {"type": "Physics2DEventSender"}]))
-    kids += extra or []
     comps = [
         {"type": "ToolObject", "m_changeObj": "%s/use" % (path or name), "toolLevel": level},
         {"type": "Rigidbody2D", "bodyType": "Kinematic"},
