@@ -15,6 +15,26 @@ inline int FastFloor(float v) {
     return (static_cast<float>(i) > v) ? i - 1 : i;
 }
 
+/// The two texels a sample at texture coordinate `t` reads (the same one twice without filtering)
+/// and the weight of the second in 1/256ths, kept inside the `size` texels of the source.
+struct Taps {
+    int i0, i1;
+    std::uint32_t frac;
+};
+inline Taps SampleTaps(float t, bool bilinear, int size) {
+    int i0, i1;
+    std::uint32_t frac = 0;
+    if (bilinear) {
+        const float s = t - 0.5f;
+        i0 = FastFloor(s);
+        frac = std::min<std::uint32_t>(256, static_cast<std::uint32_t>((s - static_cast<float>(i0)) * 256.0f + 0.5f));
+        i1 = i0 + 1;
+    } else {
+        i0 = i1 = FastFloor(t);
+    }
+    return {std::clamp(i0, 0, size - 1), std::clamp(i1, 0, size - 1), frac};
+}
+
 inline std::uint32_t CoverByte(float c) {
     if (c <= 0.0f) return 0;
     if (c >= 1.0f) return 255;
@@ -170,21 +190,10 @@ void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const PixelTran
         const std::size_t k = static_cast<std::size_t>(x - x0);
         m_colCover[k] = CoverByte(SpanCover(x, xa, xb, aaXLo, aaXHi));
         const float u = std::clamp((static_cast<float>(x) + 0.5f - m.tx) * invA, 0.0f, w);
-        int i0, i1;
-        std::uint32_t f = 0;
-        if (bilinear) {
-            const float su = u - 0.5f;
-            i0 = FastFloor(su);
-            f = static_cast<std::uint32_t>((su - static_cast<float>(i0)) * 256.0f + 0.5f);
-            i1 = i0 + 1;
-        } else {
-            i0 = i1 = FastFloor(u);
-        }
-        i0 = std::clamp(i0, 0, src.w - 1);
-        i1 = std::clamp(i1, 0, src.w - 1);
-        m_colIndex[2 * k] = src.x + i0;
-        m_colIndex[2 * k + 1] = src.x + i1;
-        m_colFrac[k] = std::min<std::uint32_t>(f, 256);
+        const Taps t = SampleTaps(u, bilinear, src.w);
+        m_colIndex[2 * k] = src.x + t.i0;
+        m_colIndex[2 * k + 1] = src.x + t.i1;
+        m_colFrac[k] = t.frac;
     }
     m_partialCols.clear();
     for (std::size_t k = 0; k < n; ++k)
@@ -197,18 +206,9 @@ void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const PixelTran
         const std::uint32_t cy = CoverByte(SpanCover(y, ya, yb, aaYLo, aaYHi));
         if (!cy) continue;
         const float v = std::clamp((static_cast<float>(y) + 0.5f - m.ty) * invD, 0.0f, h);
-        int j0, j1;
-        std::uint32_t fy = 0;
-        if (bilinear) {
-            const float sv = v - 0.5f;
-            j0 = FastFloor(sv);
-            fy = std::min<std::uint32_t>(256, static_cast<std::uint32_t>((sv - static_cast<float>(j0)) * 256.0f + 0.5f));
-            j1 = j0 + 1;
-        } else {
-            j0 = j1 = FastFloor(v);
-        }
-        j0 = std::clamp(j0, 0, src.h - 1);
-        j1 = std::clamp(j1, 0, src.h - 1);
+        const Taps rows = SampleTaps(v, bilinear, src.h);
+        const int j0 = rows.i0, j1 = rows.i1;
+        const std::uint32_t fy = rows.frac;
         const std::uint32_t* r0 = pixels + static_cast<std::size_t>(src.y + j0) * texW;
         const std::uint32_t* r1 = pixels + static_cast<std::size_t>(src.y + j1) * texW;
         if (!bilinear) {
