@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <unordered_map>
 
 #include "platform/Debug.h"
@@ -142,5 +144,16 @@ int Resources::UnloadUnusedAssets() {
 void Resources::ClearCache() { S().cache.clear(); }
 
 size_t Resources::CachedCount() { return S().cache.size(); }
+
+std::optional<std::string> Resources::ReadFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Debug::LogError("[Resources] " + file + ": cannot be read");
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return std::move(ss).str();
+}
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // shared; the cache drops the ones nobody holds in UnloadUnusedAssets.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -16,6 +17,10 @@ class Resources {
 public:
     using AnyAsset = std::shared_ptr<const void>;
     using Loader = std::function<AnyAsset(const std::string& file, const std::string& path)>;
+
+    /// The bytes of a file (a resource's file or any other), or nothing after the one error line
+    /// "[Resources] <file>: cannot be read".
+    static std::optional<std::string> ReadFile(const std::string& file);
 
     /// The folder that holds the built-in resources (assets/Resources).
     static void SetRoot(std::string dir);

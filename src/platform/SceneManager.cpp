@@ -4,7 +4,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/Debug.h"
 #include "platform/LoadContext.h"
@@ -31,15 +30,10 @@ std::string SceneFile(const std::string& name) {
 
 std::shared_ptr<Json> ParseSceneFile(const std::string& name) {
     std::string file = SceneFile(name);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Debug::LogError("[Resources] " + file + ": cannot be read");
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    const auto text = Resources::ReadFile(file);
+    if (!text) return nullptr;
     try {
-        auto j = std::make_shared<Json>(Json::parse(ss.str()));
+        auto j = std::make_shared<Json>(Json::parse(*text));
         if (!j->is_object()) {
             Debug::LogError("[Resources] " + file + ": /: a scene must be a JSON object");
             return nullptr;

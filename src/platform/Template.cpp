@@ -1,11 +1,9 @@
 #include "platform/Template.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/ComponentRegistry.h"
 #include "platform/Debug.h"
 #include "platform/LoadContext.h"
+#include "platform/Resources.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -14,15 +12,10 @@ Template::Template(std::string name, std::string file, Json root)
     : m_name(std::move(name)), m_file(std::move(file)), m_root(std::move(root)) {}
 
 std::shared_ptr<const Template> Template::FromFile(const std::string& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Debug::LogError("[Resources] " + path + ": cannot be read");
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    const auto text = Resources::ReadFile(path);
+    if (!text) return nullptr;
     try {
-        Json j = Json::parse(ss.str());
+        Json j = Json::parse(*text);
         if (!j.is_object()) {
             Debug::LogError("[Resources] " + path + ": /: a template must be a JSON object");
             return nullptr;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/Debug.h"
 #include "platform/LoadContext.h"
@@ -460,16 +458,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
 
 std::shared_ptr<const AnimatorController> AnimatorController::LoadFile(const std::string& file,
                                                                        const std::string& name) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Debug::LogError("[Resources] " + file + ": cannot be read");
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    const auto text = Resources::ReadFile(file);
+    if (!text) return nullptr;
     Json j;
     try {
-        j = Json::parse(ss.str());
+        j = Json::parse(*text);
     } catch (const std::exception& e) {
         Debug::LogError("[Resources] " + file + ": does not parse: " + e.what());
         return nullptr;
