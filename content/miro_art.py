@@ -9,366 +9,24 @@ are the source that is committed and bundled; the script is not part of the
 build. content/miro_art/layout.json records where the parts of Miro sit
 relative to each other (the contact-sheet test assembles Miro from it).
 """
-import json
 import math
 import os
-import shutil
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "miro_art")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".lib"))
+from makeover_content.guide import emit_guide  # noqa: E402
+from makeover_content.palette import BLUSH, INK, INK_SOFT, SKIN, SKIN_LINE, SKIN_SHADE, TOOL_INK  # noqa: E402,F401
+from makeover_content.shapes import *  # noqa: E402,F401,F403
+from makeover_content.sprites import Sprites, pivot_at  # noqa: E402
+from makeover_content.ui_art import (GREEN, GREEN_D, GREEN_INK, HAND, HAND_PIVOT, bubble, color_button, hand,  # noqa: E402,F401
+                                     panel, round_button, tab, tick)
 
-# ---------------------------------------------------------------- colours
-
-def rgb(h):
-    h = h.lstrip("#")
-    return tuple(int(h[i:i + 2], 16) for i in (0, 2, 4))
-
-
-def hexc(c, a=None):
-    s = "#%02X%02X%02X" % tuple(max(0, min(255, int(round(v)))) for v in c)
-    if a is not None:
-        s += "%02X" % max(0, min(255, int(round(a * 255))))
-    return s
-
-
-def mix(a, b, t):
-    a, b = rgb(a), rgb(b)
-    return hexc(tuple(x + (y - x) * t for x, y in zip(a, b)))
-
-
-def light(c, t):
-    return mix(c, "#FFFFFF", t)
-
-
-def dark(c, t):
-    return mix(c, "#2A1630", t)
-
-
-def alpha(c, a):
-    return hexc(rgb(c), a)
-
-
-INK = "#5A3350"        # warm plum outline of the characters
-INK_SOFT = "#8A5A70"
-SKIN = "#FFDCC4"
-SKIN_SHADE = "#F7BFA0"
-SKIN_LINE = "#B06A5A"
-BLUSH = "#FF8FA8"
-TOOL_INK = "#3D4A73"
+SHEET = Sprites("miro_art", labels=["lb_miro"])
+sprite = SHEET.sprite
 
 # The colour table of the hair game's colour buttons, in button order.
 HAIR_COLORS = ["#27BF97", "#FF4077", "#FFBB33", "#9C57FF", "#FF982A", "#474FF4", "#FF85D6"]
 HAIR_NATURAL = HAIR_COLORS[0]
-
-# ---------------------------------------------------------------- layers
-
-
-def _paint(d, fill=None, grad=None, line=None, lw=None, op=None, rot=None, origin=None):
-    if fill is not None:
-        d["fill"] = fill
-    if grad is not None:
-        d["gradient"] = grad
-    if line is not None:
-        d["outline"] = line
-        d["outlineWidth"] = lw if lw is not None else 5
-    if op is not None:
-        d["opacity"] = op
-    if rot is not None:
-        d["rotation"] = rot
-    if origin is not None:
-        d["origin"] = list(origin)
-    return d
-
-
-def R(v):
-    return round(v, 2) if isinstance(v, float) else v
-
-
-def P(pts):
-    return [[R(x), R(y)] for x, y in pts]
-
-
-def lin(a, b, angle=90):
-    return {"from": a, "to": b, "angle": angle}
-
-
-def stops(angle, *s):
-    return {"stops": [[t, c] for t, c in s], "angle": angle}
-
-
-def radial(a, b, center=(0.5, 0.5), radius=0.5):
-    return {"type": "radial", "from": a, "to": b, "center": list(center), "radius": radius}
-
-
-def ellipse(c, r, **k):
-    return _paint({"type": "ellipse", "center": P([c])[0], "radius": r if isinstance(r, (int, float)) else [R(r[0]), R(r[1])]}, **k)
-
-
-def circle(c, r, **k):
-    return _paint({"type": "circle", "center": P([c])[0], "radius": R(r)}, **k)
-
-
-def rect(x, y, w, h, **k):
-    return _paint({"type": "rect", "rect": [R(x), R(y), R(w), R(h)]}, **k)
-
-
-def rrect(x, y, w, h, rad, **k):
-    return _paint({"type": "roundedRect", "rect": [R(x), R(y), R(w), R(h)], "radius": rad}, **k)
-
-
-def poly(pts, smooth=False, **k):
-    d = {"type": "polygon", "points": P(pts)}
-    if smooth:
-        d["smooth"] = True
-    return _paint(d, **k)
-
-
-def path(d, **k):
-    return _paint({"type": "path", "d": d}, **k)
-
-
-def star(c, r, inner=None, count=5, smooth=False, **k):
-    d = {"type": "star", "center": P([c])[0], "radius": R(r), "count": count}
-    if inner is not None:
-        d["innerRadius"] = R(inner)
-    if smooth:
-        d["smooth"] = True
-    return _paint(d, **k)
-
-
-def heart(c, size, **k):
-    return _paint({"type": "heart", "center": P([c])[0], "size": size}, **k)
-
-
-def line(pts, color, width=4, end=None, smooth=False, closed=False, cap=None, op=None, grad=None):
-    d = {"type": "line", "points": P(pts), "width": R(width)}
-    if grad is not None:
-        d["gradient"] = grad
-    else:
-        d["color"] = color
-    if end is not None:
-        d["widthEnd"] = R(end)
-    if smooth:
-        d["smooth"] = True
-    if closed:
-        d["closed"] = True
-    if cap:
-        d["cap"] = cap
-    if op is not None:
-        d["opacity"] = op
-    return d
-
-
-def arc(c, r, start, end, color, width=5, cap=None, op=None):
-    d = {"type": "arc", "center": P([c])[0], "radius": r if isinstance(r, (int, float)) else [R(r[0]), R(r[1])],
-         "start": start, "end": end, "width": R(width), "color": color}
-    if cap:
-        d["cap"] = cap
-    if op is not None:
-        d["opacity"] = op
-    return d
-
-
-def group(layers, translate=None, rotation=None, scale=None, origin=None, opacity=None, mirror=None, name=None):
-    d = {"type": "group", "layers": [l for l in layers if l]}
-    if name:
-        d["name"] = name
-    if translate is not None:
-        d["translate"] = [R(translate[0]), R(translate[1])]
-    if rotation is not None:
-        d["rotation"] = rotation
-    if scale is not None:
-        d["scale"] = scale if isinstance(scale, (int, float)) else [R(scale[0]), R(scale[1])]
-    if origin is not None:
-        d["origin"] = [R(origin[0]), R(origin[1])]
-    if opacity is not None:
-        d["opacity"] = opacity
-    if mirror is not None:
-        d["mirrorX"] = R(mirror)
-    return d
-
-
-def shine(c, r, op=0.7, rot=-30):
-    """A soft white highlight blob."""
-    return ellipse(c, r, fill="#FFFFFF", op=op, rot=rot)
-
-
-# ---------------------------------------------------------------- path geometry
-# A small reader of the path data this script writes (absolute M L C Q Z), so
-# that outlines, bounds and tight canvases can be computed from the same shape.
-
-
-def path_points(d, steps=16):
-    toks = d.replace(",", " ").split()
-    i, cur, start, out, cmd = 0, (0.0, 0.0), (0.0, 0.0), [], None
-    polys = []
-
-    def num():
-        nonlocal i
-        v = float(toks[i])
-        i += 1
-        return v
-    while i < len(toks):
-        t = toks[i]
-        if t.isalpha():
-            cmd = t
-            i += 1
-            if cmd == "Z":
-                if out:
-                    polys.append(out)
-                out = []
-                cur = start
-                continue
-        if cmd == "M":
-            cur = (num(), num())
-            start = cur
-            if out:
-                polys.append(out)
-            out = [cur]
-            cmd = "L"
-        elif cmd == "L":
-            cur = (num(), num())
-            out.append(cur)
-        elif cmd == "C":
-            c1, c2, p = (num(), num()), (num(), num()), (num(), num())
-            p0 = cur
-            for s in range(1, steps + 1):
-                u = s / steps
-                a = (1 - u) ** 3
-                b = 3 * (1 - u) ** 2 * u
-                c = 3 * (1 - u) * u * u
-                e = u ** 3
-                out.append((a * p0[0] + b * c1[0] + c * c2[0] + e * p[0], a * p0[1] + b * c1[1] + c * c2[1] + e * p[1]))
-            cur = p
-        elif cmd == "Q":
-            c1, p = (num(), num()), (num(), num())
-            p0 = cur
-            for s in range(1, steps + 1):
-                u = s / steps
-                out.append(((1 - u) ** 2 * p0[0] + 2 * (1 - u) * u * c1[0] + u * u * p[0],
-                            (1 - u) ** 2 * p0[1] + 2 * (1 - u) * u * c1[1] + u * u * p[1]))
-            cur = p
-        else:
-            raise ValueError("path command " + str(cmd))
-    if out:
-        polys.append(out)
-    return polys
-
-
-def bounds_of(points):
-    xs = [p[0] for p in points]
-    ys = [p[1] for p in points]
-    return min(xs), min(ys), max(xs), max(ys)
-
-
-def shift_path(d, dx, dy):
-    toks = d.replace(",", " ").split()
-    out, i, cmd, k = [], 0, None, 0
-    for t in toks:
-        if t.isalpha():
-            out.append(t)
-            k = 0
-            continue
-        v = float(t) + (dx if k % 2 == 0 else dy)
-        out.append(("%.1f" % v).rstrip("0").rstrip("."))
-        k += 1
-    return " ".join(out)
-
-
-def dashes(poly_pts, dash=22, gap=14):
-    """Splits a closed outline into dash polylines."""
-    pts = poly_pts + [poly_pts[0]]
-    segs, cur, acc, on = [], [pts[0]], 0.0, True
-    for a, b in zip(pts, pts[1:]):
-        ln = math.dist(a, b)
-        pos = 0.0
-        while pos < ln:
-            left = (dash if on else gap) - acc
-            step = min(left, ln - pos)
-            pos += step
-            acc += step
-            p = (a[0] + (b[0] - a[0]) * pos / ln, a[1] + (b[1] - a[1]) * pos / ln)
-            if on:
-                cur.append(p)
-            if acc >= (dash if on else gap) - 1e-6:
-                if on and len(cur) > 1:
-                    segs.append(cur)
-                on = not on
-                acc = 0.0
-                cur = [p]
-    if on and len(cur) > 1:
-        segs.append(cur)
-    return segs
-
-
-# ---------------------------------------------------------------- output
-
-SPRITES = {}
-
-
-def sprite(name, size, layers, pivot=(0.5, 0.5), border=None, scale=None, comment=None):
-    d = {}
-    if comment:
-        d["comment"] = comment
-    d["size"] = [int(round(size[0])), int(round(size[1]))]
-    if scale:
-        d["scale"] = scale
-    d["pivot"] = [round(pivot[0], 4), round(pivot[1], 4)]
-    if border:
-        d["border"] = border
-    else:
-        # The hair game's world objects are laid out in reference pixels, so one
-        # sprite pixel is one unit; 9-slice frames stay at the canvases' 100.
-        d["pixelsPerUnit"] = 1
-    d["layers"] = [l for l in layers if l]
-    if name in SPRITES:
-        raise ValueError("sprite written twice: " + name)
-    SPRITES[name] = d
-    return name
-
-
-def pivot_at(size, x, y):
-    """Engine pivot (0,0 bottom-left) of the canvas point (x, y) (y down)."""
-    return (x / size[0], 1.0 - y / size[1])
-
-
-def write_all(layout):
-    if os.path.isdir(OUT):
-        shutil.rmtree(OUT)
-    for name, d in SPRITES.items():
-        file = os.path.join(OUT, name + ".sprite.json")
-        os.makedirs(os.path.dirname(file), exist_ok=True)
-        with open(file, "w", encoding="utf-8") as f:
-            f.write(compact_json(d))
-            f.write("\n")
-    with open(os.path.join(OUT, "layout.json"), "w", encoding="utf-8") as f:
-        json.dump(layout, f, indent=2, ensure_ascii=False)
-        f.write("\n")
-    with open(os.path.join(OUT, "meta.json"), "w", encoding="utf-8") as f:
-        f.write('{"labels": ["lb_miro"]}\n')
-
-
-def compact_json(d):
-    """Two-space JSON with each layer on one line, so a diff shows which layer changed."""
-    def dump_layers(layers, indent):
-        pad = " " * indent
-        rows = []
-        for l in layers:
-            if l.get("type") == "group":
-                inner = {k: v for k, v in l.items() if k != "layers"}
-                head = json.dumps(inner, ensure_ascii=False)[:-1]
-                rows.append(pad + head + ', "layers": [\n' + dump_layers(l["layers"], indent + 2) + "\n" + pad + "]}")
-            else:
-                rows.append(pad + json.dumps(l, ensure_ascii=False))
-        return ",\n".join(rows)
-    parts = []
-    for k, v in d.items():
-        if k == "layers":
-            parts.append('  "layers": [\n' + dump_layers(v, 4) + "\n  ]")
-        else:
-            parts.append("  " + json.dumps(k) + ": " + json.dumps(v, ensure_ascii=False))
-    return "{\n" + ",\n".join(parts) + "\n}"
-
 
 # ================================================================ Miro
 # Head canvas: 600 x 640, the neck joint at (300, 600). Every head part (face,
@@ -990,77 +648,7 @@ def emit_miro():
     return lay
 
 
-# ================================================================ Wub, the guide
-WUB = (400, 440)
-WUB_PIVOT = (0.5, 0.03)
-WUB_BODY = "#B79CFF"
-WUB_INK = "#4B3A86"
-
-
-def wub_layers(pose):
-    arm_l = (58, 300, 20)
-    arm_r = (342, 300, -20)
-    eyes = "open"
-    mouth = "smile"
-    tilt = 0
-    if pose == "blink":
-        eyes = "happy"
-    if pose == "hi":
-        arm_r = (352, 176, 30)
-        mouth = "open"
-    elif pose == "talk":
-        mouth = "talk"
-        arm_l, arm_r = (52, 270, 40), (348, 270, -40)
-    elif pose == "out":
-        arm_l, arm_r = (56, 170, -30), (344, 170, 30)
-        eyes = "happy"
-        mouth = "open"
-        tilt = -6
-    def arm(a):
-        x, y, r = a
-        return ellipse((x, y), (26, 44), grad=lin(light(WUB_BODY, 0.1), dark(WUB_BODY, 0.15)), line=WUB_INK, lw=6, rot=r)
-    L = [ellipse((140, 402), (46, 26), grad=lin(WUB_BODY, dark(WUB_BODY, 0.2)), line=WUB_INK, lw=6),
-         ellipse((260, 402), (46, 26), grad=lin(WUB_BODY, dark(WUB_BODY, 0.2)), line=WUB_INK, lw=6),
-         group([line([(160, 130), (140, 84), (118, 56)], WUB_INK, 8, smooth=True, cap="round"),
-                star((116, 50), 22, 10, fill="#FFE04A", line=WUB_INK, lw=5)], mirror=200),
-         path("M 200 100 C 310 100 356 180 356 260 C 356 350 300 404 200 404 C 100 404 44 350 44 260 C 44 180 90 100 200 100 Z",
-              grad=radial(light(WUB_BODY, 0.35), WUB_BODY, (0.4, 0.3), 0.7), line=WUB_INK, lw=7),
-         ellipse((200, 318), (96, 70), fill=light(WUB_BODY, 0.55), op=0.9),
-         shine((128, 160), (26, 14), 0.55, -35),
-         group([ellipse((138, 318), (24, 13), fill="#FF8FB8", op=0.6)], mirror=200),
-         arm(arm_l), arm(arm_r)]
-    if eyes == "open":
-        L.append(group([ellipse((152, 228), (34, 40), fill="#FFFFFF", line=WUB_INK, lw=5),
-                        ellipse((158, 236), (20, 25), fill="#231A4A"),
-                        circle((150, 224), 9, fill="#FFFFFF"), circle((166, 248), 4, fill="#FFFFFF")], mirror=200))
-    else:
-        L.append(group([arc((152, 240), (26, 22), 200, 340, WUB_INK, 8, cap="round")], mirror=200))
-    if mouth == "smile":
-        L.append(arc((200, 282), (34, 24), 20, 160, WUB_INK, 7, cap="round"))
-    elif mouth == "open":
-        L.append(path("M 162 276 Q 200 280 238 276 Q 234 330 200 332 Q 166 330 162 276 Z", fill="#A02C5A", line=WUB_INK, lw=5))
-        L.append(ellipse((200, 316), (18, 9), fill="#FF8EAE"))
-    elif mouth == "talk":
-        L.append(ellipse((200, 296), (24, 20), fill="#A02C5A", line=WUB_INK, lw=5))
-        L.append(ellipse((200, 306), (12, 7), fill="#FF8EAE"))
-    return [group(L, rotation=tilt, origin=(200, 420))] if tilt else L
-
-
-def emit_wub():
-    # full poses on one canvas, so an animator swaps sprites (blink: idle with closed eyes)
-    for pose in ["idle", "blink", "hi", "talk", "out"]:
-        sprite("wub/wub_" + pose, WUB, wub_layers(pose), WUB_PIVOT, comment="the guide, pose '%s'" % pose)
-
-
-
-
 # ================================================================ tools, foam, water
-def bubble(c, r, op=1.0):
-    return [circle(c, r, grad=radial("#FFFFFF40", "#BFE6FFB0", (0.45, 0.45), 0.55), line="#FFFFFFE8", lw=max(2, r * 0.09), op=op),
-            arc(c, r * 0.72, 200, 250, "#FFFFFFD8", max(2, r * 0.14), cap="round", op=op),
-            circle((c[0] + r * 0.38, c[1] + r * 0.4), max(1.5, r * 0.1), fill="#FFFFFFB0", op=op)]
-
-
 def foam_cluster(cx, cy, w, h, seed):
     """A cloud of soap foam: overlapping white puffs with a soft blue shade."""
     import random
@@ -1217,87 +805,6 @@ def emit_stage2():
 
 
 # ================================================================ interface
-GREEN, GREEN_D, GREEN_INK = "#52D273", "#27A34C", "#1E6B38"
-
-
-def round_button(size, base, ink, pressed=False, inner=None):
-    """A glossy round candy button; `inner` layers are centred at (0, 0)."""
-    w = size
-    c = w / 2
-    r = w / 2 - 10
-    dy = 8 if pressed else 0
-    L = []
-    if not pressed:
-        L.append(circle((c, c + 8), r, fill=dark(base, 0.35)))
-    L += [circle((c, c + dy), r, grad=lin(light(base, 0.35 if not pressed else 0.1), dark(base, 0.1 if not pressed else 0.3)),
-                 line=ink, lw=7),
-          ellipse((c, c - r * 0.45 + dy), (r * 0.62, r * 0.3), fill="#FFFFFF", op=0.35 if not pressed else 0.2)]
-    if inner:
-        L.append(group(inner, translate=(c, c + dy), scale=0.94 if pressed else 1))
-    return L
-
-
-def tick(r):
-    return [line([(-r * 0.5, r * 0.02), (-r * 0.14, r * 0.38), (r * 0.56, -r * 0.38)], GREEN_INK, r * 0.34, cap="round"),
-            line([(-r * 0.5, -r * 0.04), (-r * 0.14, r * 0.32), (r * 0.56, -r * 0.44)], "#FFFFFF", r * 0.22, cap="round")]
-
-
-def hand(pressing):
-    skin, ink = "#FFE0CC", "#8A4A3A"
-    L = []
-    if pressing:
-        L += [circle((90, 72), 28, line="#FFFFFF", lw=7, op=0.95, fill="#FFFFFF40"), circle((90, 72), 48, line="#FFFFFF", lw=5, op=0.6)]
-    # pressing: the fingertip (60, 32) of the drawing lands on (90, 72); raised, it hovers above
-    off = (30, 40) if pressing else (18, 28)
-    L.append(group([
-        # sleeve cuff and palm with four fingers curled, index pointing up-left
-        rrect(150, 190, 110, 80, 30, grad=lin("#7CC8FF", "#4A9BE0"), line=ink, lw=6, rot=-38, origin=(200, 230)),
-        path("M 60 48 C 52 30 70 18 84 30 L 150 112 C 178 96 214 108 226 130 C 240 154 236 196 212 214 "
-             "C 190 232 150 232 126 214 L 96 184 C 84 172 96 156 110 164 L 124 172 Z",
-             grad=lin(skin, "#F7C2A6"), line=ink, lw=6),
-        arc((188, 150), 22, 240, 330, ink, 4, op=0.6), arc((202, 176), 20, 250, 340, ink, 4, op=0.6),
-        ellipse((70, 40), (9, 7), fill="#FFFFFF", op=0.8, rot=45)],
-        translate=off))
-    return L
-
-
-HAND = (330, 350)
-# The hand is placed at target + (150, -150) (y up), so its pivot sits 150 px
-# right of and 150 px below the pressing fingertip at (90, 72).
-HAND_PIVOT = pivot_at(HAND, 90 + 150, 72 + 150)
-
-
-def color_button(k, selected=False):
-    c = HAIR_COLORS[k]
-    L = []
-    if selected:
-        L.append(circle((85, 85), 82, fill="#FFFFFF", line="#FFD23F", lw=8))
-    L += [circle((85, 91), 66, fill=dark(c, 0.4)),
-          circle((85, 85), 66, fill=c, line="#FFFFFF", lw=10),
-          circle((85, 85), 71, line=dark(c, 0.45), lw=4),
-          # paint blob top with a drip, and a shine
-          path("M 40 70 C 50 36 120 36 130 70 C 118 60 104 66 96 60 C 92 78 80 80 78 62 C 66 68 52 62 40 70 Z", fill=light(c, 0.3), op=0.8),
-          ellipse((62, 60), (14, 8), fill="#FFFFFF", op=0.7, rot=-30)]
-    return L
-
-
-def tab(icon, selected):
-    base = "#FF8CC6" if selected else "#F3E3EE"
-    ink = "#8A2E62" if selected else "#B79AAE"
-    L = [rrect(8, 18 if selected else 30, 184, 150 if selected else 136, 36, fill=dark(base, 0.3) if selected else "#D9C6D3"),
-         rrect(8, 8 if selected else 22, 184, 150 if selected else 136, 36, grad=lin(light(base, 0.3), base), line=ink, lw=6)]
-    L.append(group(icon, translate=(100, 84 if selected else 92), scale=1.0 if selected else 0.86, opacity=1 if selected else 0.65))
-    if selected:
-        L += [star((168, 26), 16, 7, fill="#FFE45A", line="#B07A10", lw=3)]
-    return L
-
-
-def panel(w, h, base="#FFFFFF", rim="#FFB3D1", r=44):
-    return [rrect(6, 14, w - 12, h - 18, r, fill=dark(rim, 0.25), op=0.5),
-            rrect(6, 6, w - 12, h - 18, r, grad=lin(base, light(rim, 0.75)), line=rim, lw=10),
-            rrect(22, 22, w - 44, h - 50, r - 16, line=light(rim, 0.5), lw=4, fill="#FFFFFF00")]
-
-
 def emit_ui():
     d = "ui/"
     sprite(d + "btn_check", (240, 240), round_button(240, GREEN, GREEN_INK, inner=tick(92)), comment="the next button 'btn_check'")
@@ -1349,7 +856,7 @@ def emit_ui():
            comment="the star at the end of the bar")
     # stage 3 colour buttons (HairContent children, in colorhex order)
     for k in range(7):
-        sprite("stage3/btn_color_%d" % k, (170, 170), color_button(k), comment="colour button %d (%s)" % (k, HAIR_COLORS[k]))
+        sprite("stage3/btn_color_%d" % k, (170, 170), color_button(HAIR_COLORS[k]), comment="colour button %d (%s)" % (k, HAIR_COLORS[k]))
     sprite("stage3/btn_color_selected", (170, 170), [circle((85, 85), 80, line="#FFD23F", lw=10, fill="#FFFFFF00"),
                                                      circle((85, 85), 70, line="#FFFFFF", lw=5, fill="#FFFFFF00")]
            + [star((85 + math.cos(math.radians(a)) * 80, 85 + math.sin(math.radians(a)) * 80), 12, 5, count=4, fill="#FFFFFF")
@@ -1376,7 +883,7 @@ def emit_ui():
         return [circle((120, 128), 108, fill=dark(base, 0.35)), circle((120, 120), 108, grad=lin(light(base, 0.35), base), line="#FFFFFF", lw=12),
                 circle((120, 120), 114, line=dark(base, 0.45), lw=4), ellipse((120, 56), (66, 22), fill="#FFFFFF", op=0.3),
                 group(inner, translate=(120, 124))]
-    sprite("intro/icon_wash", (240, 250), icon([group(SPRITES["stage1/tool_shampoo"]["layers"], scale=0.5, translate=(-60, -80))] +
+    sprite("intro/icon_wash", (240, 250), icon([group(SHEET.layers("stage1/tool_shampoo"), scale=0.5, translate=(-60, -80))] +
                                                bubble((50, -40), 22) + bubble((60, 10), 14) + bubble((-60, 40), 16), "#7CC8FF"),
            comment="intro preview 1: washing")
     sprite("intro/icon_dry", (240, 250), icon([group(dryer("basic", True), scale=0.4, translate=(-112, -70))], "#FFB347"),
@@ -1667,14 +1174,13 @@ def emit_backgrounds():
 
 def main():
     layout = emit_miro()
-    emit_wub()
+    emit_guide(SHEET)
     emit_stage1()
     emit_stage2()
     emit_ui()
     emit_fx()
     emit_backgrounds()
-    write_all(layout)
-    print("wrote %d sprites into %s" % (len(SPRITES), OUT))
+    SHEET.write(layout)
 
 
 if __name__ == "__main__":

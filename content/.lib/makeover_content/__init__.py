@@ -1,0 +1,1 @@
+"""Helpers shared by the content scripts of every game (see README.md)."""
