@@ -22,6 +22,7 @@ const DeviceProfile& Device::Current() {
 
 void Device::SetCurrent(DeviceProfile profile) {
     profile.ApplyToScreen();
+    profile.ApplyTimeZone();
     Active() = std::move(profile);
 }
 

@@ -179,6 +179,10 @@ DeviceProfile FromMerged(const Json& doc, const std::string& source) {
     p.touchSupported = r.Bool("touchSupported");
     p.nativeTestMode = r.Bool("nativeTestMode");
     p.launchUrl = r.String("launchUrl");
+    p.timeZone = r.String("timeZone");
+    if (p.timeZone.size() > 64 || p.timeZone.find("..") != std::string::npos ||
+        !AllOf(p.timeZone, [](int c) -> int { return std::isalnum(c) || c == '/' || c == '_' || c == '-' || c == '+'; }))
+        r.Bad("timeZone", "must be a time zone name (\"Asia/Seoul\") or empty");
     return p;
 }
 
@@ -206,6 +210,7 @@ Json DeviceProfile::ToJson() const {
     j["touchSupported"] = touchSupported;
     j["nativeTestMode"] = nativeTestMode;
     j["launchUrl"] = launchUrl;
+    j["timeZone"] = timeZone;
     return j;
 }
 

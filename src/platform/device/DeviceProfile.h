@@ -6,6 +6,7 @@
 // what differs from the default phone, and every field can be overridden one
 // by one with a dotted key ("locale.country", "screen.safeArea.x").
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ struct DeviceProfile {
     bool nativeTestMode = false;
     /// The data of the intent that started the application (a link), empty when none.
     std::string launchUrl;
+    /// An IANA time zone name ("Asia/Seoul") the run keeps its local time in; empty: the
+    /// machine's own zone.
+    std::string timeZone;
 
     /// The built-in default phone (the same values as assets/Devices/phone-1920x1080.json).
     static DeviceProfile Default();
@@ -88,6 +92,14 @@ struct DeviceProfile {
     /// As Load, but a profile that fails gives one error line and the default phone.
     static DeviceProfile LoadOrDefault(const std::string& nameOrFile);
 
+    /// Reads an environment variable (std::getenv, or a table in tests).
+    using EnvReader = std::function<const char*(const char*)>;
+    /// The default phone as a desktop program sees its user: locale language and country from
+    /// LC_ALL, else LC_MESSAGES, else LANG ("ko_KR.UTF-8"; "C" and "POSIX" mean English without
+    /// a country), the time zone from TZ, else /etc/timezone, else the /etc/localtime link.
+    /// `root` prefixes the two system files (tests).
+    static DeviceProfile FromEnvironment(const EnvReader& env = nullptr, const std::string& root = "");
+
     /// Every field, in the layout of the profile files.
     Json ToJson() const;
     /// Sets one field from text: numbers and "true"/"false" as such, lists as comma-separated
@@ -98,6 +110,8 @@ struct DeviceProfile {
 
     /// Sets engine::Screen's width, height, dpi and safe area.
     void ApplyToScreen() const;
+    /// Makes the process keep local time in timeZone (TZ); an empty one leaves it as it is.
+    void ApplyTimeZone() const;
 
     /// The folder of the named profiles (default: the built-in assets' Devices folder).
     static const std::string& ProfileFolder();

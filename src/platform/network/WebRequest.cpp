@@ -18,6 +18,8 @@ struct WebRequestState {
     std::string body;
     std::vector<std::string> headers;  // "Name: value"
     double timeout = 0;
+    uint64_t maxBytes = 0;
+    bool tooLarge = false;
     bool picture = false;
 
     bool sent = false;
@@ -72,7 +74,12 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<WebRequestState*>(user)->response.append(data, size * count);
+    auto* s = static_cast<WebRequestState*>(user);
+    if (s->maxBytes > 0 && s->response.size() + size * count > s->maxBytes) {
+        s->tooLarge = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    s->response.append(data, size * count);
     return size * count;
 }
 
@@ -139,6 +146,11 @@ WebRequest& WebRequest::SetRequestHeader(const std::string& name, const std::str
 
 WebRequest& WebRequest::SetTimeout(double seconds) {
     m_state->timeout = seconds > 0 ? seconds : 0;
+    return *this;
+}
+
+WebRequest& WebRequest::SetMaxBytes(uint64_t bytes) {
+    m_state->maxBytes = bytes;
     return *this;
 }
 
@@ -257,6 +269,7 @@ void WebRequestSystem::Start(const std::shared_ptr<WebRequestState>& state) {
     const std::string agent = "makeover/" + Application::version;
     curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     if (s.timeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s.timeout * 1000 + 0.5));
+    if (s.maxBytes > 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxBytes));
     if (s.method == "POST") {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, s.body.data());
@@ -301,7 +314,12 @@ void WebRequestSystem::Finish(void* easyHandle, int curlCode) {
     const auto code = static_cast<CURLcode>(curlCode);
     if (code != CURLE_OK) {
         s.result = WebRequestResult::ConnectionError;
-        s.error = s.errorBuffer[0] ? std::string(s.errorBuffer) : std::string(curl_easy_strerror(code));
+        if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            s.error = "the answer is larger than " + std::to_string(s.maxBytes) + " bytes";
+            s.response.clear();
+        } else {
+            s.error = s.errorBuffer[0] ? std::string(s.errorBuffer) : std::string(curl_easy_strerror(code));
+        }
     } else if (s.status >= 400) {
         s.result = WebRequestResult::ProtocolError;
         s.error = s.statusLine.empty() ? "HTTP " + std::to_string(s.status) : s.statusLine;

@@ -54,6 +54,9 @@ public:
     WebRequest& SetRequestHeader(const std::string& name, const std::string& value);
     /// Limit for the whole transfer in seconds; 0 (the default) waits as long as it takes.
     WebRequest& SetTimeout(double seconds);
+    /// Largest body accepted in bytes; a longer one (announced or received) ends the transfer as a
+    /// ConnectionError whose message says so. 0 (the default) accepts any size.
+    WebRequest& SetMaxBytes(uint64_t bytes);
     /// Starts the transfer on the current world; sending again does nothing. Throws
     /// std::logic_error when no engine world runs.
     WebRequest& Send();

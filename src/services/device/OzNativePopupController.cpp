@@ -1,6 +1,9 @@
 #include "services/device/OzNativePopupController.h"
 
 #include "platform/Debug.h"
+#include "platform/Resources.h"
+#include "platform/Template.h"
+#include "services/device/OzNativeManager.h"
 #include "platform/localization/Localization.h"
 #include "platform/native/NativeUI.h"
 
@@ -79,6 +82,21 @@ void OzNativePopupController::ShowPopupCustom(std::optional<std::string> title, 
     };
     ShowPopup(title.value_or(""), msg.value_or(""), *okText, *cancleText, "", std::move(ok), std::move(cancelAction),
               nullptr);
+}
+
+void OzNativePopupController::ShowPermissionNotice() {
+    if (OzNativeManager::GetCountryCodeFromNative() == "KR") {
+        if (auto notice = engine::Resources::Load<engine::Template>(PERMISSION_NOTICE_PATH)) {
+            notice->Instantiate();
+            return;
+        }
+        engine::Debug::LogError(std::string("[Exception] the permission notice ") + PERMISSION_NOTICE_PATH +
+                                " is missing; opening the main menu");
+    }
+    if (s_loadMainMenu)
+        s_loadMainMenu();
+    else
+        engine::Debug::LogError("[Exception] nothing opens the main menu in this build");
 }
 
 void OzNativePopupController::ShowToast(const std::string& msg, bool isLong) { engine::NativeUI::ShowToast(msg, isLong); }

@@ -43,6 +43,14 @@ public:
     static void ShowPopupCustom(std::optional<std::string> title, std::optional<std::string> msg,
                                 std::optional<std::string> okText, std::optional<std::string> cancleText, Action ok,
                                 Action cancel);
+    /// Resource path of the permission notice's template.
+    static constexpr const char* PERMISSION_NOTICE_PATH = "PermissionNotice/Prefabs/PermissionCanvas";
+    /// Where the law asks for it (the device's country is "KR"): the permission notice, which leads
+    /// to the main menu; elsewhere the main menu at once.
+    static void ShowPermissionNotice();
+    /// Opens the main menu; the app shell, which owns scene changes, sets it.
+    static inline Action s_loadMainMenu;
+
     /// A platform toast, long when `isLong`.
     static void ShowToast(const std::string& msg, bool isLong);
 

@@ -3,6 +3,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/ui/Event.h"
 #include "shell/BasePopup.h"
+#include "shell/boot/BootComponents.h"
 #include "shell/CoreUI.h"
 #include "shell/layout/AspectRatioClamper.h"
 #include "shell/layout/AspectRatioMatchSize.h"
@@ -37,6 +38,7 @@ void RegisterShellComponents() {
     engine::EventMethods::Register<BasePopup>("SendSignalClosePopup", &BasePopup::SendSignalClosePopup);
     engine::EventMethods::Register<CoreUI>("LoadMain", &CoreUI::LoadMain);
     engine::EventMethods::Register<CoreUI>("ShowEndingPopup", &CoreUI::ShowEndingPopup);
+    RegisterBootComponents();
 }
 
 }  // namespace Tamsel::Dev

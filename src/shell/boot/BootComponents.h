@@ -1,0 +1,6 @@
+#pragma once
+// Components of the start: the intro's hand-over, the title, the permission notice.
+namespace Tamsel::Dev {
+/// Registers them (idempotent) and lets the device services open the main menu.
+void RegisterBootComponents();
+}  // namespace Tamsel::Dev

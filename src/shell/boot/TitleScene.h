@@ -1,0 +1,51 @@
+#pragma once
+// The title: the cover in the contents language, the title music and the
+// guide's greeting, while the content services come up (the catalogue update
+// started and not waited for, the patcher run to its end). The title stays at
+// least 3 s and then hands over to the permission notice or the main menu.
+#include <functional>
+
+#include "platform/Behaviour.h"
+#include "platform/Routine.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace Tamsel::Dev {
+
+class TitleScene : public engine::Behaviour {
+public:
+    /// Shortest time the title shows once the services are up.
+    static constexpr float MIN_TITLE_SECONDS = 3.0f;
+
+    /// The cover; inactive until the boot starts. Child 0 default art, 1 Spanish, 2 Korean.
+    engine::Ref<engine::SpriteRenderer> m_titleCover;
+
+    /// The account session: asks for fresh tokens and writes the status. The account SDK sets
+    /// them; until then each writes that there is no session.
+    static inline std::function<void()> s_refreshToken;
+    static inline std::function<void()> s_writeStatus;
+
+    /// Game time of the boot's moments in this run (the benchmark reads them): the start, the
+    /// end of the patcher, the hand-over.
+    static inline double s_startTime = -1;
+    static inline double s_patchedTime = -1;
+    static inline double s_handOverTime = -1;
+
+    void Awake() override;
+    void Start() override;
+    void Load(const engine::Json& data, engine::LoadContext& ctx) override;
+
+private:
+    static engine::Routine CorInitProject(engine::Ref<TitleScene> title);
+    static void RefreshAccount();
+};
+
+/// The scene before the title: until the intro video and the policy agreement exist, it hands
+/// straight on to its next scene.
+class IntroHandOff : public engine::Behaviour {
+public:
+    std::string m_nextSceneName = "SplashScene";
+    void Start() override;
+    void Load(const engine::Json& data, engine::LoadContext& ctx) override;
+};
+
+}  // namespace Tamsel::Dev
