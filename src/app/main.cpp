@@ -14,6 +14,7 @@
 #include "platform/network/WebRequest.h"
 #include "platform/addressables/AddressablesSystem.h"
 #include "services/device/OzSettingAppInfomation.h"
+#include "shell/boot/OzApplication.h"
 #include "app/GameRegistration.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/RunGameDis.h"
@@ -79,8 +80,10 @@ int main(int argc, char** argv) {
     eo.frameDelta = 1.f / static_cast<float>(opt.fps);
     eo.resourcesRoot = assets + "/Resources";
     eo.dataDir = opt.dataDir.empty() ? engine::Application::DefaultDataPath() : opt.dataDir;
-    // The device decides the screen before anything is built for it.
-    if (!opt.device.empty()) engine::Device::SetCurrent(engine::DeviceProfile::LoadOrDefault(opt.device));
+    // The device decides the screen before anything is built for it. Without a profile the run is
+    // the default phone in the user's own language, country and time zone.
+    engine::Device::SetCurrent(opt.device.empty() ? engine::DeviceProfile::FromEnvironment()
+                                                  : engine::DeviceProfile::LoadOrDefault(opt.device));
     for (const auto& kv : opt.deviceOverrides) {
         auto eq = kv.find('=');
         try {
@@ -129,9 +132,12 @@ int main(int argc, char** argv) {
         engine::Debug::LogError("[System] cannot open the first scene '" + first + "'");
         return 1;
     }
+    // Once the first scene is there, the application object starts (start events, first open).
+    Tamsel::Util::OzApplication::InitApplication();
     if (opt.game && !opt.scene.empty()) engine::SceneManager::LoadSceneAsync("Activity");
     if (fetchGame) app::DirectGameStart::Begin(*opt.game);
-    if (opt.autoplay) Tamsel::Dev::AutoPlayer::Spawn();
+    // Without a game the player tours the menu, playing each game the server has.
+    if (opt.autoplay) Tamsel::Dev::AutoPlayer::Spawn()->SetMenuTour(!opt.game.has_value());
 
     // Headless runs have a default limit so that a forgotten --seconds never hangs a script.
     double limit = opt.seconds > 0 ? opt.seconds : (headless ? 600.0 : 0.0);

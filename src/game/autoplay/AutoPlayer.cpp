@@ -1,7 +1,7 @@
 // Where to touch, worked out from the scene, then the finger and one routine per stage.
 //
 // Sections: scene reading, UI, set-up, the finger, the game, stage 1: washing,
-// stage 2: drying, UI lists, stage 3: colouring, stage 4: dressing, ending.
+// stage 2: drying, UI lists, stage 3: colouring, stage 4: dressing, ending, the menu tour.
 #include "game/autoplay/AutoPlayer.h"
 
 #include <algorithm>
@@ -31,6 +31,10 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "shell/SceneController.h"
+#include "shell/boot/OzPermissionNotice.h"
+#include "shell/menu/DownloadIcon.h"
+#include "shell/menu/MainScene.h"
 
 namespace Tamsel::Dev {
 
@@ -331,6 +335,11 @@ engine::Routine AutoPlayer::Play() {
         auto all = engine::FindObjectsOfType<MakeoverFramework>();
         if (!all.empty()) fw = all.front();
         if (!fw) {
+            if (m_menuTour) {
+                co_await TourStep();
+                if (m_finished) co_return;
+                continue;
+            }
             if (played && engine::SceneManager::GetActiveScene().name == "MainScene") {
                 Say("back in MainScene: the game is over");
                 m_finished = true;
@@ -756,6 +765,148 @@ engine::Routine AutoPlayer::PlayEnding(FrameworkRef fw) {
             continue;
         }
         co_await engine::NextFrame{};
+    }
+}
+
+}  // namespace Tamsel::Dev
+
+// ---- the menu tour ---------------------------------------------------------------------------
+
+namespace Tamsel::Dev {
+
+namespace {
+
+/// The menu's icons with `part` in their label, in strip order.
+std::vector<engine::GameObject*> MenuIcons(const std::string& part) {
+    std::vector<engine::GameObject*> out;
+    engine::GameObject* strip = engine::GameObject::Find("IconStrip");
+    if (!strip) return out;
+    for (engine::Transform* t : strip->transform().children())
+        if (t->gameObject().activeInHierarchy() && t->gameObject().name.find(part) != std::string::npos)
+            out.push_back(&t->gameObject());
+    return out;
+}
+
+bool InMenu() {
+    return engine::SceneManager::GetActiveScene().name == "MainScene" && !SceneController::IsLoading();
+}
+
+}  // namespace
+
+engine::Routine AutoPlayer::TourStep() {
+    // The permission notice comes first where it shows.
+    for (Util::OzPermissionNotice* notice : engine::FindObjectsOfType<Util::OzPermissionNotice>()) {
+        if (!notice->button) continue;
+        co_await engine::RealSeconds{kLookSeconds};  // the notice stops game time; a child reads it
+        if (auto at = VisiblePoint(notice->button->gameObject())) {
+            Say("confirm the permission notice");
+            if (engine::Screenshots::Enabled()) engine::Screenshots::Capture("autoplay_permission_notice");
+            co_await Tap(*at);
+        }
+        co_await engine::NextFrame{};
+        co_return;
+    }
+    if (!InMenu() || engine::FindObjectsOfType<MainScene>().empty()) {
+        co_await engine::NextFrame{};
+        co_return;
+    }
+    co_await WaitForDownloads();
+    if (!InMenu()) co_return;
+
+    // Every game whose content came, one after another.
+    for (engine::GameObject* icon : MenuIcons("lb_")) {
+        auto* download = icon->GetComponent<DownloadIcon>();
+        if (m_toured.count(icon->name) || !download || !download->IsReady()) continue;
+        m_toured.insert(icon->name);
+        co_await engine::Seconds{kLookSeconds};
+        bool tapped = false;
+        Say("open the game " + icon->name);
+        co_await TapIcon(icon, &tapped);
+        for (int i = 0; i < 120 && engine::SceneManager::GetActiveScene().name == "MainScene"; ++i)
+            co_await engine::NextFrame{};
+        co_return;
+    }
+
+    // Then the rest of the menu, once.
+    if (!m_toured.count("#extras")) {
+        m_toured.insert("#extras");
+        for (engine::GameObject* icon : MenuIcons("narration_")) {
+            bool tapped = false;
+            Say("listen to the guide");
+            co_await TapIcon(icon, &tapped);
+            std::vector<MainScene*> menus = engine::FindObjectsOfType<MainScene>();
+            engine::Ref<MainScene> menu = menus.empty() ? nullptr : menus.front();
+            while (menu && menu->Narrating()) co_await engine::NextFrame{};
+        }
+        for (engine::GameObject* icon : MenuIcons("interactive_")) {
+            bool tapped = false;
+            Say("tap the toy " + icon->name);
+            co_await TapIcon(icon, &tapped);
+            co_await engine::Seconds{1.2f};
+        }
+        if (engine::Screenshots::Enabled()) engine::Screenshots::Capture("autoplay_menu_toys");
+        if (MainScene::s_setVideoToPlay) {
+            for (engine::GameObject* icon : MenuIcons("video_")) {
+                auto* download = icon->GetComponent<DownloadIcon>();
+                if (!download || !download->IsReady()) continue;
+                bool tapped = false;
+                Say("watch the video " + icon->name);
+                co_await TapIcon(icon, &tapped);
+                co_return;
+            }
+        }
+    }
+
+    Say("the menu tour is over: " + std::to_string(m_toured.size() - 1) + " games played");
+    m_finished = true;
+    if (engine::Application::isHeadless) engine::Application::Quit();
+}
+
+engine::Routine AutoPlayer::WaitForDownloads() {
+    int reported = -1;
+    while (InMenu()) {
+        float least = 1.f;
+        bool running = false;
+        for (DownloadIcon* icon : engine::FindObjectsOfType<DownloadIcon>())
+            if (icon->Downloading()) {
+                running = true;
+                least = std::min(least, icon->Progress());
+            }
+        if (!running) co_return;
+        const int percent = static_cast<int>(least * 100);
+        if (percent / 25 != reported / 25) {
+            reported = percent;
+            Say("waiting for the downloads (" + std::to_string(percent) + "%)");
+            if (engine::Screenshots::Enabled()) engine::Screenshots::Capture("autoplay_menu_downloading");
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Routine AutoPlayer::TapIcon(engine::GameObject* iconObject, bool* tapped) {
+    engine::Ref<engine::GameObject> icon = iconObject;
+    *tapped = false;
+    const float w = static_cast<float>(engine::Screen::width);
+    const float h = static_cast<float>(engine::Screen::height);
+    for (int attempt = 0; attempt < 8 && icon; ++attempt) {
+        auto rect = ScreenRect(*icon);
+        if (!rect) co_return;
+        const float x = rect->center().x;
+        if (x > w * 0.15f && x < w * 0.85f) {
+            if (auto at = VisiblePoint(*icon)) {
+                co_await Tap(*at);
+                *tapped = true;
+                co_return;
+            }
+        }
+        // Swipe the strip the way a finger does: a short drag from the middle towards where the
+        // icon should go; the strip's inertia carries it a little further.
+        const float shift = std::clamp(w * 0.5f - x, -w * 0.35f, w * 0.35f);
+        const Vector2 from{w * 0.5f, h * 0.5f};
+        FingerDown(from);
+        co_await Glide(from + Vector2{shift, 0}, 18);
+        FingerUp();
+        co_await Frames(45);
     }
 }
 

@@ -48,8 +48,14 @@ public:
     /// Makes a player on an object of its own that survives scene changes.
     static AutoPlayer* Spawn();
 
-    /// True once a game has been played to its end and the main menu is back.
+    /// True once a game has been played to its end and the main menu is back (on a menu tour:
+    /// once the tour is over).
     bool finished() const { return m_finished; }
+
+    /// On: from the start of the product, through the permission notice, the player waits in the
+    /// menu for the downloads, then opens each game whose content arrived, plays it and comes
+    /// back; then the guide's narration, the toys and one video. A headless tour ends the run.
+    void SetMenuTour(bool on) { m_menuTour = on; }
 
     void Start() override;
     /// Lifts a finger that is still down, so that nothing stays pressed.
@@ -65,6 +71,15 @@ private:
     engine::Routine PlayColour(FrameworkRef fw);
     engine::Routine PlayDress(FrameworkRef fw);
     engine::Routine PlayEnding(FrameworkRef fw);
+
+    // ---- the menu tour -----------------------------------------------------------------------
+    /// One step outside a game: confirms the permission notice, or picks and taps the next icon.
+    engine::Routine TourStep();
+    /// Waits while any icon's download runs, writing its progress now and then.
+    engine::Routine WaitForDownloads();
+    /// Drags the icon strip until `icon` is well inside the screen, then taps it; false when it
+    /// could not be reached.
+    engine::Routine TapIcon(engine::GameObject* icon, bool* tapped);
 
     /// Puts the finger on tool `index`; `held` says whether the tool took it (else the finger is
     /// lifted again and a moment passes before the caller tries again).
@@ -95,6 +110,9 @@ private:
     bool m_downIsTouch = true;
     engine::Vector2 m_at{};
     bool m_finished = false;
+    bool m_menuTour = false;
+    /// Labels of the icons the tour has opened or tapped.
+    std::set<std::string> m_toured;
     /// Scrolls of a list in a row that brought no new button into view.
     int m_fruitlessScrolls = 0;
 };

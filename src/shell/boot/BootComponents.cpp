@@ -5,6 +5,9 @@
 #include "shell/SceneController.h"
 #include "shell/boot/OzPermissionNotice.h"
 #include "shell/boot/TitleScene.h"
+#include "shell/menu/DownloadIcon.h"
+#include "shell/menu/MainIconAnimationPlayer.h"
+#include "shell/menu/MainScene.h"
 
 namespace Tamsel::Dev {
 
@@ -16,6 +19,10 @@ void RegisterBootComponents() {
     r.Register<TitleScene>("TitleScene");
     r.Register<IntroHandOff>("IntroHandOff");
     r.Register<Util::OzPermissionNotice>("OzPermissionNotice");
+    r.Register<MainScene>("MainScene");
+    r.Register<DownloadIcon>("DownloadIcon");
+    r.Register<MainIconAnimationPlayer>("MainIconAnimationPlayer");
+    r.Register<MoreAppsIcon>("MoreAppsIcon");
     Util::OzNativePopupController::s_loadMainMenu = [] { SceneController::LoadingMainScene(); };
 }
 

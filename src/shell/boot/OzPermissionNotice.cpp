@@ -1,6 +1,7 @@
 #include "shell/boot/OzPermissionNotice.h"
 
 #include "content/OzResourceLoader.h"
+#include "platform/LoadContext.h"
 #include "platform/Debug.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Screen.h"

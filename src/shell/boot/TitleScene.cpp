@@ -4,6 +4,7 @@
 #include "content/OzPatcherModule.h"
 #include "content/OzResourceLoader.h"
 #include "media/OzSoundManager.h"
+#include "platform/LoadContext.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
@@ -32,7 +33,8 @@ void TitleScene::Awake() {
     const engine::SystemLanguage language = Util::OzLanguageManager::ContentsLanguage();
     const int chosen = language == engine::SystemLanguage::Korean ? 2 : language == engine::SystemLanguage::Spanish ? 1 : 0;
     engine::Transform& cover = m_titleCover->transform();
-    for (int i = 0; i < cover.childCount(); ++i) cover.GetChild(i)->gameObject().SetActive(i == chosen);
+    // Children 0 to 2 are the cover art per language; any further ones show in every language.
+    for (int i = 0; i < cover.childCount() && i < 3; ++i) cover.GetChild(i)->gameObject().SetActive(i == chosen);
     m_titleCover->gameObject().SetActive(false);
 }
 
