@@ -1,0 +1,77 @@
+// The executable started the way the product starts (no --game): intro, title, the permission
+// notice on a Korean locale only, the menu, its downloads, every game on the server played from
+// the menu and back; then a second start of the same data folder with the server gone.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ToolsSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+tools_test::ProcessResult Start(const std::string& lang, const std::string& server, const fs::path& data) {
+    // The default device follows the locale of the environment the game is started in.
+    setenv("LANG", lang.c_str(), 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    return tools_test::RunProcess({MAKEOVER_BIN, "--headless", "--autoplay", "--seconds", "900", "--server", server,
+                                   "--data-dir", data.string()});
+}
+
+}  // namespace
+
+TEST(StartPathRunTest, KoreanStartShowsTheNoticeToursTheMenuAndRestartsFromStoredCopies) {
+    tools_test::TempDir dir;
+    fs::create_directories(dir.path() / "server-data");
+    auto server = std::make_unique<tools_test::ServerProcess>(
+        std::vector<std::string>{"--root", MAKEOVER_SERVER_ROOT, "--data", (dir.path() / "server-data").string()});
+    const std::string base = server->url("");
+    const fs::path data = dir.path() / "data";
+
+    const auto first = Start("ko_KR.UTF-8", base, data);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(Contains(first.output, "Tamsel.Util.OzApplication is init.")) << first.output;
+    EXPECT_TRUE(Contains(first.output, "[Autoplay] confirm the permission notice")) << first.output;
+    EXPECT_TRUE(Contains(first.output, "[Autoplay] open the game lb_miro")) << first.output;
+    EXPECT_TRUE(Contains(first.output, "[Makeover]change stage : Ending")) << first.output;
+    EXPECT_TRUE(Contains(first.output, "[Autoplay] the menu tour is over")) << first.output;
+    // The stored copies are the files as served.
+    EXPECT_EQ(tools_test::ReadFile(data / "my_app_data" / "version_data.json"),
+              tools_test::ReadFile(fs::path(MAKEOVER_SERVER_ROOT) / "app/version/com.tamsel.makeover_phone"));
+    EXPECT_EQ(tools_test::ReadFile(data / "my_app_data" / "list_data.json"),
+              tools_test::ReadFile(fs::path(MAKEOVER_SERVER_ROOT) / "list/phone.json"));
+    // The start events, the first open and the menu's reached the collector.
+    const std::string collected = tools_test::ReadFile(dir.path() / "server-data" / "collected_events.jsonl");
+    EXPECT_TRUE(Contains(collected, "\"start_app\"")) << collected;
+    EXPECT_TRUE(Contains(collected, "\"ubid\"")) << collected;
+    EXPECT_TRUE(Contains(collected, "\"main_menu\"")) << collected;
+
+    // A later start without the server: the stored copies carry the title to the menu, the
+    // notice stays confirmed, and nothing is recorded as a first open again.
+    server->Stop(SIGKILL);
+    const auto second = Start("ko_KR.UTF-8", base, data);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_FALSE(Contains(second.output, "fatal_failed_to_connect_to_server")) << second.output;
+    EXPECT_FALSE(Contains(second.output, "[Autoplay] confirm the permission notice")) << second.output;
+    EXPECT_TRUE(Contains(second.output, "[Autoplay] the menu tour is over")) << second.output;
+    const std::string failed = tools_test::ReadFile(data / "my_app_data" / "send_failed_event.json");
+    EXPECT_TRUE(Contains(failed, "start_app")) << failed;
+    EXPECT_FALSE(Contains(failed, "ubid")) << failed;
+}
+
+TEST(StartPathRunTest, OtherLocalesSkipTheNoticeAndAFirstStartWithoutServerQuitsCleanly) {
+    tools_test::TempDir dir;
+    const auto run = Start("en_US.UTF-8", "http://127.0.0.1:1", dir.path() / "data");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(Contains(run.output, "PermissionCanvas")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "[NativePopup] show:")) << run.output;
+    EXPECT_FALSE(Contains(run.output, "[Autoplay] the menu tour is over")) << run.output;
+}
