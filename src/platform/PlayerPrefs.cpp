@@ -1,13 +1,12 @@
 #include "platform/PlayerPrefs.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/Application.h"
+#include "platform/AtomicFile.h"
 #include "platform/Debug.h"
 #include "platform/Json.h"
 
@@ -79,28 +78,6 @@ void Put(const std::string& key, const char* kind, Json value) {
 }
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
-
 void PlayerPrefs::SetInt(const std::string& key, int value) { Put(key, "int", value); }
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
     const Json* j = Find(key, "int");
@@ -127,8 +104,9 @@ void PlayerPrefs::DeleteAll() {
 
 void PlayerPrefs::Save() {
     Store& s = S();
-    if (!WriteFileAtomically(s.file, JsonDump(s.values)))
-        Debug::LogError("[PlayerPrefs] cannot write " + s.file);
+    std::string error;
+    if (!WriteFileAtomically(s.file, JsonDump(s.values), &error))
+        Debug::LogError("[PlayerPrefs] cannot write " + s.file + ": " + error);
     else
         s.dirty = false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Key/value preferences in "prefs.json" of the persistent data folder. Saving
-// writes a temporary file, flushes it and renames it over the old one, so a
-// crash in the middle of a save loses nothing. A file that does not parse is
+// goes through WriteFileAtomically, so a crash in the middle of a save loses
+// nothing. A file that does not parse is
 // kept aside under another name and the run starts with empty preferences.
 #include <string>
 
@@ -27,8 +27,5 @@ public:
     /// Forgets what is in memory; the next access reads the file again.
     static void Reload();
 };
-
-/// Writes `text` to `path` atomically (temporary file, flush, rename).
-bool WriteFileAtomically(const std::string& path, const std::string& text);
 
 }  // namespace engine

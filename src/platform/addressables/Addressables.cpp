@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/Application.h"
+#include "platform/AtomicFile.h"
 #include "platform/Debug.h"
 #include "platform/MainThread.h"
 #include "platform/addressables/AddressableLoaders.h"
@@ -154,23 +155,6 @@ bool ReadWholeFile(const fs::path& file, std::string& out) {
     return static_cast<bool>(in) || in.eof();
 }
 
-// Written under a temporary name, flushed, then renamed: a reader finds the old file or the new one.
-bool WriteFileAtomically(const fs::path& file, const std::string& bytes) {
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) return false;
-    }
-    std::error_code ec;
-    fs::rename(tmp, file, ec);
-    if (ec) fs::remove(tmp, ec);
-    return !ec;
-}
-
 bool StatFile(const fs::path& file, VerifiedFile& out) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -289,7 +273,9 @@ void RemoveStalePartials(const fs::path& dir) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
-        if (name.size() > 5 && (name.ends_with(".part") || name.ends_with(".tmp"))) fs::remove(e.path(), ec);
+        // Temporaries of the atomic writer left by a killed run end in ".tmp-<pid>-<n>".
+        if (name.size() > 5 && (name.ends_with(".part") || name.find(".tmp-") != std::string::npos))
+            fs::remove(e.path(), ec);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "platform/Application.h"
 #include "platform/DateTime.h"
 #include "platform/Debug.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/network/WebRequest.h"
 #include "services/device/OzNativeManager.h"
@@ -203,9 +203,10 @@ void OzLogSender::SaveFailedLog(const std::vector<OzEventLog>& eventLogList) {
 
     std::error_code ec;
     fs::create_directories(LocalDataFolder(), ec);
-    if (!engine::WriteFileAtomically(path, Indented(document)))
-        engine::Debug::LogError("[Exception] cannot write " + path + "; " + std::to_string(eventLogList.size()) +
-                                " event records are not stored");
+    std::string error;
+    if (!engine::WriteFileAtomically(path, Indented(document), &error))
+        engine::Debug::LogError("[Exception] cannot write " + path + " (" + error + "); " +
+                                std::to_string(eventLogList.size()) + " event records are not stored");
 }
 
 engine::Routine OzLogSender::SendEventLog(std::string eventName, std::optional<EventLogData> data) {

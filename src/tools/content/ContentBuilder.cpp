@@ -2,6 +2,8 @@
 
 #include "tools/content/Sha256.h"
 
+#include "platform/AtomicFile.h"
+
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
@@ -246,15 +248,9 @@ void WriteBundle(const SourceKey& key, const fs::path& finalPath) {
 }
 
 // Readers (the content server, a client fetching catalog.hash) never see a half-written file.
-void WriteFileAtomically(const fs::path& file, const std::string& text) {
-    const fs::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) Fail("cannot write " + temp.string());
-    }
-    fs::rename(temp, file);
+void WriteOrFail(const fs::path& file, const std::string& text) {
+    std::string error;
+    if (!engine::WriteFileAtomically(file, text, &error)) Fail(error);
 }
 
 }  // namespace
@@ -310,8 +306,8 @@ Catalog BuildContent(const std::vector<fs::path>& contentDirs, const fs::path& o
 
     catalog.version = catalog.ComputeVersion();
     const std::string text = WriteCatalog(catalog);
-    WriteFileAtomically(outDir / "catalog.json", text);
-    WriteFileAtomically(outDir / "catalog.hash", Sha256Hex(text));
+    WriteOrFail(outDir / "catalog.json", text);
+    WriteOrFail(outDir / "catalog.hash", Sha256Hex(text));
     return catalog;
 }
 
