@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/Application.h"
+#include "platform/AtomicFile.h"
 #include "platform/Debug.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/StaticCoroutine.h"
