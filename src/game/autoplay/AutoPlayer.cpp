@@ -1,7 +1,7 @@
 // Where to touch, worked out from the scene, then the finger and one routine per stage.
 //
 // Sections: scene reading, UI, set-up, the finger, the game, stage 1: washing,
-// stage 2: drying, UI lists, stage 3: colouring, stage 4: dressing, ending, the menu tour.
+// stage 2: drying, UI lists, stage 3: colouring, stage 4: dressing, ending, the face game, the menu tour.
 #include "game/autoplay/AutoPlayer.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 
+#include "game/characters/TuviGameManager.h"
 #include "game/machine/MakeoverFramework.h"
 #include "game/stages/ButtonInfo.h"
 #include "game/stages/WashTrigger.h"
@@ -625,6 +626,10 @@ engine::Routine AutoPlayer::TapListButton(engine::GameObject* parentPtr, int pre
 // ---- stage 3: colouring ----------------------------------------------------------------------
 
 engine::Routine AutoPlayer::PlayColour(FrameworkRef fw) {
+    if (fw->m_makeoverCharacterType == MakeoverCharacterType::Tuvi) {
+        co_await PlayBathBomb(fw);
+        co_return;
+    }
     // Some order, and a different colour each time.
     const int order[] = {1, 0, 2};
     std::set<int> coloured;
@@ -733,6 +738,7 @@ engine::Routine AutoPlayer::PlayDress(FrameworkRef fw) {
 // ---- ending ----------------------------------------------------------------------------------
 
 engine::Routine AutoPlayer::PlayEnding(FrameworkRef fw) {
+    if (fw->m_makeoverCharacterType == MakeoverCharacterType::Tuvi) co_await PopBubbles(fw);
     int taps = 0;
     const double start = engine::Time::time;
     while (In(fw, MakeoverStage::Ending)) {
@@ -766,6 +772,86 @@ engine::Routine AutoPlayer::PlayEnding(FrameworkRef fw) {
         }
         co_await engine::NextFrame{};
     }
+}
+
+// ---- the face game --------------------------------------------------------------------------
+
+engine::Routine AutoPlayer::PlayBathBomb(FrameworkRef fw) {
+    // Two different colours: the second choice has a voice of its own.
+    std::set<std::string> colours;
+    int picks = 0;
+    int colour = 1;
+    while (In(fw, MakeoverStage::Stage03)) {
+        if (picks < 2) {
+            bool tapped = false;
+            co_await TapListButton(Named("HairContent"), colour, "bath-bomb colour", &colours, &tapped);
+            if (tapped) {
+                ++picks;
+                colour += 3;
+                co_await engine::Seconds{2.f};
+            }
+            continue;
+        }
+        if (CheckReady(*fw)) {
+            co_await PressCheck(fw);
+            continue;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+namespace {
+
+/// The bubble buttons of the ending that can be pressed now, once their group has floated up.
+std::vector<engine::GameObject*> PoppableBubbles(const TuviGameManager& game) {
+    std::vector<engine::GameObject*> out;
+    if (!Shown(game.m_endingBubble) || game.m_endingBubble->transform().localPosition().magnitude() > 1.f) return out;
+    for (BubbleButton* b : engine::FindObjectsOfType<BubbleButton>()) {
+        if (!b->transform().IsChildOf(game.m_endingBubble->transform())) continue;
+        auto* button = b->GetComponent<engine::Button>();
+        if (button && button->enabled() && button->IsInteractable()) out.push_back(&b->gameObject());
+    }
+    std::sort(out.begin(), out.end(), [](engine::GameObject* a, engine::GameObject* c) {
+        return a->transform().parent()->GetSiblingIndex() < c->transform().parent()->GetSiblingIndex();
+    });
+    return out;
+}
+
+}  // namespace
+
+engine::Routine AutoPlayer::PopBubbles(FrameworkRef fw) {
+    engine::Ref<TuviGameManager> game(dynamic_cast<TuviGameManager*>(fw.get()));
+    int popped = 0;
+    const double start = engine::Time::time;
+    // The bubbles come after Tuvi's ending dance and speech; a child pops each one it sees.
+    while (game && In(fw, MakeoverStage::Ending) && popped < 5) {
+        if (engine::Time::time - start > 120) {
+            Say("no bubbles to pop");
+            co_return;
+        }
+        auto bubbles = PoppableBubbles(*game);
+        std::optional<Vector2> at;
+        engine::GameObject* target = nullptr;
+        for (engine::GameObject* b : bubbles)
+            if ((at = VisiblePoint(*b))) {
+                target = b;
+                break;
+            }
+        if (!at) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        Say("pop the bubble '" + target->transform().parent()->gameObject().name + "'");
+        co_await Tap(*at);
+        ++popped;
+        co_await engine::Seconds{0.6f};
+    }
+    if (!game || !In(fw, MakeoverStage::Ending)) co_return;
+    // All five popped: the bubble scene plays again; the child watches it come back.
+    Say("watch the bubbles come back");
+    for (int i = 0; i < 600 && In(fw, MakeoverStage::Ending) && PoppableBubbles(*game).size() < 5; ++i)
+        co_await engine::NextFrame{};
+    if (engine::Screenshots::Enabled()) engine::Screenshots::Capture("autoplay_Ending_bubbles_back");
 }
 
 }  // namespace Tamsel::Dev

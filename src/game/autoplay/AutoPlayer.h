@@ -16,7 +16,9 @@
 // spots until the tool goes away; drying holds the basic dryer on the
 // character for a while, then the fast one until the bar is full; colouring
 // taps each strand and then a colour; dressing picks two clothes looks and an
-// accessory; the ending taps the character a few times. Whenever the check
+// accessory; the ending taps the character a few times. The face game's stage 3
+// has no paint locations: two bath-bomb colours are picked; its ending pops the
+// five bubbles once they have floated up, then watches them come back. Whenever the check
 // button is up (and, in the choice stages and the ending, once the choices are
 // made) it looks for a moment and presses it. Once the game has gone back to
 // the main menu the player rests.
@@ -71,6 +73,11 @@ private:
     engine::Routine PlayColour(FrameworkRef fw);
     engine::Routine PlayDress(FrameworkRef fw);
     engine::Routine PlayEnding(FrameworkRef fw);
+    // ---- the face game ------------------------------------------------------------------
+    /// Picks two bath-bomb colours, one after the other, then presses the check button.
+    engine::Routine PlayBathBomb(FrameworkRef fw);
+    /// Pops the ending's bubbles until all five have popped (the bubble scene then replays).
+    engine::Routine PopBubbles(FrameworkRef fw);
 
     // ---- the menu tour -----------------------------------------------------------------------
     /// One step outside a game: confirms the permission notice, or picks and taps the next icon.

@@ -4,6 +4,7 @@
 #include "game/characters/ActionInAnimationPool.h"
 #include "game/characters/MiroGameManager.h"
 #include "game/characters/ParticleSystemPlayer.h"
+#include "game/characters/TuviGameManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ui/Event.h"
 
@@ -18,6 +19,8 @@ void RegisterCharacterEffectComponents() {
     r.Register<ActionInAnimationPool>("ActionInAnimationPool");
     r.Register<InteractiveCore::ParticleSystemPlayer>("ParticleSystemPlayer");
     r.Register<MiroGameManager>("MiroGameManager");
+    r.Register<TuviGameManager>("TuviGameManager");
+    r.Register<BubbleButton>("BubbleButton");
     using engine::EventMethods;
     EventMethods::Register<ActionInAnimation>("ActionInAnimation", "ActiveFX", &ActionInAnimation::ActiveFX);
     EventMethods::Register<ActionInAnimation>("ActionInAnimation", "PlayAudioClip", &ActionInAnimation::PlayAudioClip);
@@ -28,6 +31,7 @@ void RegisterCharacterEffectComponents() {
     EventMethods::Register<ActionInAnimation>("ActionInAnimation", "DisableObj", &ActionInAnimation::DisableObj);
     EventMethods::Register<ActionInAnimation>("ActionInAnimation", "DisableOtherObj",
                                               &ActionInAnimation::DisableOtherObj);
+    EventMethods::Register<BubbleButton>("BubbleButton", "Pop", &BubbleButton::Pop);
 }
 
 }  // namespace Tamsel::Dev
