@@ -15,6 +15,7 @@
 #include "platform/addressables/AddressablesSystem.h"
 #include "services/device/OzSettingAppInfomation.h"
 #include "shell/boot/OzApplication.h"
+#include "services/logging/OzLogSender.h"
 #include "app/GameRegistration.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/RunGameDis.h"
@@ -172,6 +173,9 @@ int main(int argc, char** argv) {
         if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
     }
     eng.Shutdown();
+    // Events sent at quit (the run's loading times) get a short grace to reach the collector;
+    // what is still open after it stays in the failed-event file for the next start.
+    Tamsel::Util::OzLogSender::AwaitSendsInFlight(2.0, [&eng] { eng.Step(); });
     if (!opt.audioOut.empty() && !(audio && audio->WriteWav(opt.audioOut))) return 1;
     return 0;
 }

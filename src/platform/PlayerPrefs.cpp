@@ -9,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Debug.h"
 #include "platform/Json.h"
+#include "platform/JsonLimits.h"
 
 namespace engine {
 
@@ -22,6 +23,38 @@ struct Store {
     Json values = Json::object();  // key -> {"int": n} | {"float": f} | {"string": s}
     bool dirty = false;
 };
+Store& S();
+}  // namespace
+
+std::optional<Json> ParsePreferences(std::string_view text, std::string* why) {
+    if (std::string over = CheckJsonLimits(text, kStateFileLimits); !over.empty()) {
+        if (why) *why = "is " + over;
+        return std::nullopt;
+    }
+    Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!j.is_object()) {
+        if (why) *why = "does not parse";
+        return std::nullopt;
+    }
+    return j;
+}
+
+namespace {
+
+// The stored values; nothing with `why` empty when there is no file, nothing with a reason when
+// the file is there but cannot be used (too large, too deep, not an object).
+std::optional<Json> LoadPreferences(const std::string& file, std::string* why) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return std::nullopt;
+    std::string reason;
+    std::optional<std::string> text = ReadFileWithin(file, kStateFileLimits.maxBytes, &reason);
+    if (!text) {
+        *why = "cannot be used: it " + reason;
+        return std::nullopt;
+    }
+    return ParsePreferences(*text, why);
+}
+
 Store& S() {
     static Store s;
     // The frame loop asks every frame; the file name is made again only when
@@ -34,29 +67,18 @@ Store& S() {
         s.file = file;
         s.values = Json::object();
         s.dirty = false;
-        std::ifstream in(file, std::ios::binary);
-        if (in) {
-            std::stringstream ss;
-            ss << in.rdbuf();
-            bool ok = false;
-            try {
-                Json j = Json::parse(ss.str());
-                if (j.is_object()) {
-                    s.values = std::move(j);
-                    ok = true;
-                }
-            } catch (const std::exception&) {
-            }
-            if (!ok) {
-                auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
-                std::string aside = file + ".corrupt-" + std::to_string(stamp);
-                std::error_code ec;
-                fs::rename(file, aside, ec);
-                Debug::LogError("[PlayerPrefs] " + file + " does not parse; kept as " + aside +
-                                ", starting with empty preferences");
-            }
+        std::string why;
+        if (auto values = LoadPreferences(file, &why)) {
+            s.values = std::move(*values);
+        } else if (!why.empty()) {
+            auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+            std::string aside = file + ".corrupt-" + std::to_string(stamp);
+            std::error_code ec;
+            fs::rename(file, aside, ec);
+            Debug::LogError("[PlayerPrefs] " + file + " " + why + "; kept as " + aside +
+                            ", starting with empty preferences");
         }
     }
     return s;

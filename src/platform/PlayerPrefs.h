@@ -3,7 +3,11 @@
 // goes through WriteFileAtomically, so a crash in the middle of a save loses
 // nothing. A file that does not parse is
 // kept aside under another name and the run starts with empty preferences.
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/Json.h"
 
 namespace engine {
 
@@ -27,5 +31,9 @@ public:
     /// Forgets what is in memory; the next access reads the file again.
     static void Reload();
 };
+
+/// The values a preferences file holds, when it is within the size and nesting a state file may
+/// have and is one JSON object; else nothing, with the reason in `why`.
+std::optional<Json> ParsePreferences(std::string_view text, std::string* why = nullptr);
 
 }  // namespace engine

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "platform/Debug.h"
+#include "platform/JsonLimits.h"
 #include "platform/Screen.h"
 
 namespace engine {
@@ -221,15 +223,19 @@ DeviceProfile DeviceProfile::FromJson(const Json& document, const std::string& s
     return FromMerged(merged, source);
 }
 
+DeviceProfile DeviceProfile::FromText(std::string_view text, const std::string& source) {
+    if (std::string why = CheckJsonLimits(text, kProfileLimits); !why.empty()) Fail(source, "is " + why);
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) Fail(source, "is not valid JSON");
+    if (doc.is_object() && !doc.contains("name")) doc["name"] = fs::path(source).stem().string();
+    return FromJson(doc, source);
+}
+
 DeviceProfile DeviceProfile::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(path, "cannot read the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) Fail(path, "is not valid JSON");
-    if (doc.is_object() && !doc.contains("name")) doc["name"] = fs::path(path).stem().string();
-    return FromJson(doc, path);
+    std::string why;
+    const std::optional<std::string> text = ReadFileWithin(path, kProfileLimits.maxBytes, &why);
+    if (!text) Fail(path, "cannot read the file: it " + why);
+    return FromText(*text, path);
 }
 
 DeviceProfile DeviceProfile::LoadNamed(const std::string& name) {

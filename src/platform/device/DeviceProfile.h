@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Json.h"
@@ -84,6 +85,9 @@ struct DeviceProfile {
     /// Reads a profile document; members it leaves out keep the default phone's values.
     /// Throws DeviceProfileError naming `source` and the field.
     static DeviceProfile FromJson(const Json& document, const std::string& source);
+    /// A profile document as text, within the size and nesting a profile may have; `source`
+    /// names it in errors and gives the name when the document has none.
+    static DeviceProfile FromText(std::string_view text, const std::string& source);
     static DeviceProfile LoadFile(const std::string& path);
     /// assets/Devices/NAME.json; names are letters, digits, '.', '_' and '-' only.
     static DeviceProfile LoadNamed(const std::string& name);

@@ -5,20 +5,27 @@
 // its records in "send_failed_event.json" of the local data folder, and the
 // next send carries them after its own.
 //
-// No record is lost on the way:
-//  - a failed send merges its records with what the file holds at that
-//    moment (another send in flight may have failed and written it), so two
-//    failures in flight keep both lists;
-//  - a send whose routine ends before its answer arrives (the application
-//    quits, the runner is destroyed) stores its records the same way, so they
-//    are sent again after a restart; a record the server took just before
-//    may then arrive twice, but none goes missing;
-//  - a file that cannot be read is kept aside under another name and the
-//    send goes on with its own records;
-//  - the file is written atomically (temporary file, rename).
+// No record is lost on the way, not even by a kill at any moment:
+//  - the failed-event file holds every record that no 200 has confirmed yet: before a request
+//    goes out, its records are written (atomically) into the file ahead of what it held, and they
+//    leave it only when the answer is a 200. A failed send therefore leaves the file as the next
+//    send wants it: this send's records first, the ones it re-sent after them;
+//  - a send started while another is in flight carries only the stored records that the other
+//    does not (the file holds both lists);
+//  - a send whose routine ends before its answer arrives (the application quits, the runner is
+//    destroyed) leaves its records in the file, so they are sent again after a restart; a record
+//    the server took just before may then arrive twice, but none goes missing;
+//  - the first send of a run takes back the records of a temporary file that a kill left behind
+//    before its rename;
+//  - a file that cannot be read (or is over the size and nesting a state file may have) is kept
+//    aside under another name and the send goes on with its own records;
+//  - the file is capped (MAX_STORED_RECORDS, MAX_STORED_BYTES): past it the oldest records are
+//    dropped, with one error line.
 //
 //   StaticCoroutine::StartStaticCoroutine(OzLogSender::SendEventLog("main_menu", EventLogData{{"type", "Main"}}));
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +47,10 @@ public:
     /// The collection endpoint's path (the address itself is a setting of the build).
     static constexpr const char* COLLECTOR_PATH = "/q.php";
     static constexpr const char* CONTENT_TYPE = "application/x-www-form-urlencoded";
+    /// At most this many records are stored; the oldest go first.
+    static constexpr std::size_t MAX_STORED_RECORDS = 10000;
+    /// And at most about this many bytes of file text.
+    static constexpr std::size_t MAX_STORED_BYTES = 2u * 1024 * 1024;
 
     // The common block, read once per process by SetUserData (null when the platform gave nothing).
     static inline bool isUserDataSetted = false;
@@ -65,6 +76,11 @@ public:
 
     /// Stores the records in the failed-event file, ahead of the records it already holds.
     static void SaveFailedLog(const std::vector<OzEventLog>& eventLogList);
+    /// Sends whose answer has not come yet.
+    static std::size_t SendsInFlight();
+    /// At application end: runs `step` (one engine frame) until no send is in flight or `seconds`
+    /// of wall time have passed. What is still open then stays stored for the next start.
+    static void AwaitSendsInFlight(double seconds, const std::function<void()>& step);
     /// Fills the common block from the device profile, the settings and the application.
     static void SetUserData();
     /// Empties the common block so the next send reads it again (tests).

@@ -134,10 +134,17 @@ std::string WriteCatalog(const Catalog& catalog) {
 }
 
 Catalog ParseCatalog(std::string_view jsonText) {
+    // A catalogue is a few levels deep; refusing deeper text early keeps later dumps of a member
+    // (in error messages) off a stack-deep recursion.
+    constexpr int kMaxDepth = 32;
     Json root;
     try {
-        root = Json::parse(jsonText);
-    } catch (const Json::parse_error& e) {
+        root = Json::parse(jsonText, [](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxDepth) throw CatalogError("[Content] catalogue nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return true;
+        });
+    } catch (const Json::exception& e) {
+        // parse_error for bad text, out_of_range for a number no double holds
         Fail(std::string("not JSON: ") + e.what());
     }
     if (!root.is_object()) Fail("not an object");

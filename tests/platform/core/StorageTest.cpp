@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
+#include "platform/Debug.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/SingletonComponent.h"
 #include "platform/Tween.h"
@@ -39,22 +40,40 @@ TEST_F(Storage, PrefsRoundTripThroughTheFile) {
 }
 
 TEST_F(Storage, UnreadablePrefsAreKeptAsideAndTheRunStartsEmpty) {
-    std::string file = (dataDir().path() / "prefs.json").string();
-    testing_support::WriteFile(file, "{ \"half\": {\"int\": 1");
-    PlayerPrefs::Reload();
-    EXPECT_FALSE(PlayerPrefs::HasKey("half"));
-    EXPECT_TRUE(HasLineContaining("does not parse; kept as")) << LogText();
-    int aside = 0;
-    for (auto& e : fs::directory_iterator(dataDir().path()))
-        if (e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) {
-            ++aside;
-            EXPECT_EQ(testing_support::ReadFile(e.path()), "{ \"half\": {\"int\": 1");
-        }
-    EXPECT_EQ(aside, 1);
-    PlayerPrefs::SetInt("fresh", 1);
-    PlayerPrefs::Save();
-    PlayerPrefs::Reload();
-    EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 1);
+    const std::string file = (dataDir().path() / "prefs.json").string();
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"torn", "{ \"half\": {\"int\": 1", "does not parse; kept as"},
+        // Valid JSON, but deep enough to run the stack out in any recursive walk of it.
+        {"nested", "{\"half\": " + std::string(200000, '[') + std::string(200000, ']') + "}",
+         "is nested deeper than 64 levels; kept as"},
+        {"huge", "{\"half\": {\"string\": \"" + std::string(5 * 1024 * 1024, 'x') + "\"}}",
+         "cannot be used: it is larger than 4194304 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& e : fs::directory_iterator(dataDir().path())) fs::remove_all(e.path());
+        engine::Debug::BeginCapture();
+        testing_support::WriteFile(file, c.text);
+        PlayerPrefs::Reload();
+        EXPECT_FALSE(PlayerPrefs::HasKey("half"));
+        EXPECT_TRUE(HasLineContaining(c.reason)) << LogText();
+        int aside = 0;
+        for (auto& e : fs::directory_iterator(dataDir().path()))
+            if (e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) {
+                ++aside;
+                EXPECT_EQ(testing_support::ReadFile(e.path()), c.text);
+            }
+        EXPECT_EQ(aside, 1);
+        PlayerPrefs::SetInt("fresh", 1);
+        PlayerPrefs::Save();
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 1);
+    }
 }
 
 TEST_F(Storage, JsonIsWrittenWithTwoSpacesInMemberOrder) {

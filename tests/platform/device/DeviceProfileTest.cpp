@@ -156,6 +156,8 @@ TEST_F(DeviceProfileTest, BadProfileGivesOneClearErrorAndTheDefault) {
     WriteFile(dir / "wrongtype.json", R"({"touchSupported": "yes"})");
     WriteFile(dir / "outside.json", R"({"screen": {"safeArea": {"x": 1900, "width": 100}}})");
     WriteFile(dir / "list.json", R"([1, 2])");
+    WriteFile(dir / "deep.json", std::string(100000, '[') + std::string(100000, ']'));
+    WriteFile(dir / "huge.json", "{\"model\": \"" + std::string(2 * 1024 * 1024, 'x') + "\"}");
     struct Case {
         std::string nameOrFile;
         const char* reason;
@@ -167,6 +169,8 @@ TEST_F(DeviceProfileTest, BadProfileGivesOneClearErrorAndTheDefault) {
         {(dir / "wrongtype.json").string(), "field 'touchSupported' must be true or false"},
         {(dir / "outside.json").string(), "screen.safeArea.width"},
         {(dir / "list.json").string(), "must be a JSON object"},
+        {(dir / "deep.json").string(), "nested deeper than 32 levels"},
+        {(dir / "huge.json").string(), "larger than 1048576 bytes"},
         {"no-such-device", "no such profile"},
         {"bad name!", "is not a profile name"},
     };

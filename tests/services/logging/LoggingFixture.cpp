@@ -62,8 +62,9 @@ StatusServer::StatusServer(int status, std::string body, std::string failedFileP
     : m_status(status), m_body(std::move(body)), m_failedFile(std::move(failedFilePath)) {
     m_server.Post("/q.php", [this](const httplib::Request& request, httplib::Response& response) {
         std::unique_lock lock(m_lock);
-        m_received.push_back({request.path, request.body, request.get_header_value("Content-Type"),
-                              fs::exists(m_failedFile)});
+        const bool exists = fs::exists(m_failedFile);
+        m_received.push_back({request.path, request.body, request.get_header_value("Content-Type"), exists,
+                              exists ? testing_support::ReadFile(m_failedFile) : std::string()});
         m_released.wait(lock, [this] { return !m_holding; });
         response.status = m_status;
         if (!m_body.empty()) response.set_content(m_body, "text/plain");

@@ -51,6 +51,8 @@ struct ReceivedRequest {
     std::string contentType;
     /// Whether the failed-event file existed when the request arrived.
     bool failedFileExisted = false;
+    /// Its text at that moment.
+    std::string failedFileText;
 };
 
 /// Answers every POST /q.php with a fixed status and body, after an optional hold.

@@ -159,7 +159,13 @@ TEST_F(OzLogSenderTest, NextSendCarriesItsRecordsFirstAndTheStoredOnesAfter) {
 
     const auto received = server.Received();
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_FALSE(received[0].failedFileExisted) << "the file is gone before the request goes out";
+    // Until the 200, the file holds every record of the request, this send's first.
+    ASSERT_TRUE(received[0].failedFileExisted);
+    const Json inFlight = Json::parse(received[0].failedFileText)["failed_event"];
+    ASSERT_EQ(inFlight.size(), 3u);
+    EXPECT_EQ(inFlight[0]["name"], "main_menu");
+    EXPECT_EQ(inFlight[1]["name"], "start_app");
+    EXPECT_EQ(inFlight[2]["name"], "dryer_progressbar");
     const Json log = Json::parse(received[0].body.substr(5))["log"];
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0]["event"], "main_menu");
@@ -176,7 +182,7 @@ TEST_F(OzLogSenderTest, FailureAfterMergeStoresNewAndResentRecords) {
     EXPECT_EQ(FailedFile()["failed_event"][1]["time"], "2024-01-02 03:04:05") << "stored times are kept";
 }
 
-TEST_F(OzLogSenderTest, EmptyFailedFileIsNeitherReadNorDeleted) {
+TEST_F(OzLogSenderTest, EmptyFailedFileHoldsNoRecordsAndIsNotSetAside) {
     testing_support::WriteFile(FailedPath(), "");
     StatusServer server(200, "", FailedPath().string());
     UseCollector(server.url());
@@ -184,10 +190,10 @@ TEST_F(OzLogSenderTest, EmptyFailedFileIsNeitherReadNorDeleted) {
 
     const auto received = server.Received();
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_TRUE(received[0].failedFileExisted);
     EXPECT_EQ(Json::parse(received[0].body.substr(5))["log"].size(), 1u);
-    ASSERT_TRUE(fs::exists(FailedPath()));
-    EXPECT_EQ(fs::file_size(FailedPath()), 0u);
+    EXPECT_FALSE(fs::exists(FailedPath())) << "delivered: nothing is left to store";
+    for (const auto& f : fs::directory_iterator(FailedPath().parent_path()))
+        EXPECT_EQ(f.path().filename().string().find("unreadable"), std::string::npos) << f.path();
 }
 
 class UnreadableFile : public LoggingTest, public ::testing::WithParamInterface<const char*> {};
@@ -220,7 +226,10 @@ INSTANTIATE_TEST_SUITE_P(Contents, UnreadableFile,
                                            R"({"other": []})", R"({"failed_event": [{"name": 1, "time": "x"}]})",
                                            R"({"failed_event": [{"name": "a", "time": "x", "data": [1]}]})",
                                            R"({"failed_event": [{"name": "a", "time": "x", "data": {"k": [1]}}]})",
-                                           "{\"failed_event\": [{\"name\": \"trunc"));
+                                           "{\"failed_event\": [{\"name\": \"trunc",
+                                           // nested far deeper than a failed-event list ever is
+                                           "{\"failed_event\": [{\"name\": \"a\", \"time\": \"x\", \"data\": {\"k\": "
+                                           "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1"));
 
 TEST_F(OzLogSenderTest, MuteSendsNothingAndLeavesStoredRecords) {
     const std::string stored = StoredFileText({OzEventLog("old", "2024-01-02 03:04:05", std::nullopt)});
@@ -268,7 +277,7 @@ TEST_F(OzLogSenderTest, RecordsOfASendCutShortAreSentAfterARestart) {
         UseCollector(server.url());
         StaticCoroutine::StartStaticCoroutine(OzLogSender::SendEventLog("loading_time", EventLogData{{"Main", 4}}));
         ASSERT_TRUE(RunUntil([&] { return server.Received().size() == 1; }));
-        EXPECT_FALSE(fs::exists(FailedPath()));
+        EXPECT_EQ(FailedNames(), (std::vector<std::string>{"loading_time", "stored"})) << "on disk while in flight";
 
         Restart();  // the application ends while the answer is outstanding
         EXPECT_EQ(FailedNames(), (std::vector<std::string>{"loading_time", "stored"}));
@@ -279,6 +288,65 @@ TEST_F(OzLogSenderTest, RecordsOfASendCutShortAreSentAfterARestart) {
     EXPECT_EQ(EventNames(collector.Entries()), (std::vector<std::string>{"start_app", "loading_time", "stored"}));
     EXPECT_EQ(collector.Entries()[1]["Main"], 4);
     EXPECT_FALSE(fs::exists(FailedPath()));
+}
+
+TEST_F(OzLogSenderTest, FirstSendTakesBackWhatAKillLeftInATemporaryFile) {
+    const OzEventLog stored("stored", "2024-01-02 03:04:05", std::nullopt);
+    const OzEventLog unrenamed("made_before_the_kill", "2024-01-02 03:04:06", EventLogData{{"n", 1}});
+    testing_support::WriteFile(FailedPath(), StoredFileText({stored}));
+    // A write that was cut short after its temporary file was complete, and one cut short inside it.
+    const fs::path complete = FailedPath().string() + ".tmp-4242-1";
+    const fs::path torn = FailedPath().string() + ".tmp-4343-7";
+    testing_support::WriteFile(complete, StoredFileText({unrenamed, stored}));
+    testing_support::WriteFile(torn, StoredFileText({unrenamed, stored}).substr(0, 40));
+    Collector& collector = NewCollector();
+    UseCollector(collector.url());
+    RunToEnd(OzLogSender::SendEventLog("start_app"));
+
+    EXPECT_EQ(EventNames(collector.Entries()),
+              (std::vector<std::string>{"start_app", "made_before_the_kill", "stored"}))
+        << "each record once: the one only the temporary file had, and the stored one";
+    EXPECT_FALSE(fs::exists(complete));
+    EXPECT_FALSE(fs::exists(torn));
+    EXPECT_FALSE(fs::exists(FailedPath()));
+}
+
+TEST_F(OzLogSenderTest, StoredRecordsAreCappedOldestFirst) {
+    std::vector<OzEventLog> many;
+    for (std::size_t i = 0; i < OzLogSender::MAX_STORED_RECORDS + 5; ++i)
+        many.emplace_back("old_" + std::to_string(i), "2024-01-02 03:04:05", std::nullopt);
+    testing_support::WriteFile(FailedPath(), StoredFileText(many));
+    UseCollector(ClosedPortUrl());
+    RunToEnd(OzLogSender::SendEventLog("newest"));
+
+    const auto names = FailedNames();
+    ASSERT_EQ(names.size(), OzLogSender::MAX_STORED_RECORDS);
+    EXPECT_EQ(names.front(), "newest");
+    EXPECT_EQ(names.back(), "old_" + std::to_string(OzLogSender::MAX_STORED_RECORDS - 2));
+    EXPECT_TRUE(HasLineContaining("the 6 oldest event records are dropped")) << LogText();
+
+    // The byte cap holds for large records too.
+    OzLogSender::SaveFailedLog({OzEventLog("big", "2024-01-02 03:04:05", EventLogData{{"blob", std::string(3 << 20, 'x')}})});
+    EXPECT_LE(fs::file_size(FailedPath()), OzLogSender::MAX_STORED_BYTES);
+}
+
+TEST_F(OzLogSenderTest, QuitGivesSendsInFlightAGraceAndStoresWhatStaysOpen) {
+    Collector& collector = NewCollector();
+    UseCollector(collector.url());
+    StaticCoroutine::StartStaticCoroutine(OzLogSender::SendEventLog("loading_time"));
+    OzLogSender::AwaitSendsInFlight(2.0, [&] { engine().Step(); });
+    EXPECT_EQ(OzLogSender::SendsInFlight(), 0u);
+    EXPECT_EQ(EventNames(collector.Entries()), (std::vector<std::string>{"loading_time"}));
+
+    StatusServer held(200, "", FailedPath().string());
+    held.Hold();
+    UseCollector(held.url());
+    StaticCoroutine::StartStaticCoroutine(OzLogSender::SendEventLog("never_answered"));
+    OzLogSender::AwaitSendsInFlight(0.3, [&] { engine().Step(); });
+    EXPECT_EQ(OzLogSender::SendsInFlight(), 1u);
+    Restart();
+    held.Release();
+    EXPECT_EQ(FailedNames(), (std::vector<std::string>{"never_answered"}));
 }
 
 TEST_F(OzLogSenderTest, CommonBlockIsReadOnceAtTheFirstSend) {
