@@ -5,6 +5,7 @@
 #include "game/characters/MiroGameManager.h"
 #include "game/characters/ParticleSystemPlayer.h"
 #include "game/characters/TuviGameManager.h"
+#include "game/characters/ZebboGameManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ui/Event.h"
 
@@ -21,6 +22,7 @@ void RegisterCharacterEffectComponents() {
     r.Register<MiroGameManager>("MiroGameManager");
     r.Register<TuviGameManager>("TuviGameManager");
     r.Register<BubbleButton>("BubbleButton");
+    r.Register<ZebboGameManager>("ZebboGameManager");
     using engine::EventMethods;
     EventMethods::Register<ActionInAnimation>("ActionInAnimation", "ActiveFX", &ActionInAnimation::ActiveFX);
     EventMethods::Register<ActionInAnimation>("ActionInAnimation", "PlayAudioClip", &ActionInAnimation::PlayAudioClip);
