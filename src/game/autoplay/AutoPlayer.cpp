@@ -12,6 +12,7 @@
 #include "game/characters/TuviGameManager.h"
 #include "game/machine/MakeoverFramework.h"
 #include "game/stages/ButtonInfo.h"
+#include "game/stages/DrilTrigger.h"
 #include "game/stages/WashTrigger.h"
 #include "game/touch/TouchEventSystem.h"
 #include "game/touch/TouchReciever.h"
@@ -55,6 +56,10 @@ constexpr float kEndingTapGap = 2.f;
 constexpr int kEndingTaps = 3;
 // A held dryer whose bar has not moved for this long has lost the character.
 constexpr float kStallSeconds = 3.f;
+// Nails the basic drill goes over before the fast one takes the rest, and how long a drill is
+// held on a nail that does not give before it moves on.
+constexpr int kBasicDrillNails = 2;
+constexpr float kNailStallSeconds = 6.f;
 
 void Say(const std::string& what) { engine::Debug::Log("[Autoplay] " + what); }
 
@@ -206,6 +211,25 @@ engine::Collider2D* DryTarget() {
 
 float BarValue(const MakeoverFramework& fw) { return fw.m_bar ? fw.m_bar->value() : 0.f; }
 
+/// A nail of the drilling stage that still has a layer on (the stage opens its collider).
+engine::Collider2D* OpenNail(DrilTrigger& nail) {
+    auto* c = nail.GetComponent<engine::Collider2D>();
+    return Usable(c) && !nail.step[1] ? c : nullptr;
+}
+
+/// The open nail nearest to `from`, or null when every nail is done.
+DrilTrigger* NearestOpenNail(Vector2 from) {
+    DrilTrigger* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (DrilTrigger* nail : engine::FindObjectsOfType<DrilTrigger>()) {
+        engine::Collider2D* c = OpenNail(*nail);
+        if (!c) continue;
+        const float d = Vector2::Distance(c->bounds().center(), from);
+        if (d < bestDistance) bestDistance = d, best = nail;
+    }
+    return best;
+}
+
 // ---- UI ----------------------------------------------------------------------------------
 
 /// A UI object's rectangle in screen pixels.
@@ -352,7 +376,12 @@ engine::Routine AutoPlayer::Play() {
         switch (fw->CurrentMakeoverStage()) {
             case MakeoverStage::Intro: co_await PlayIntro(fw); break;
             case MakeoverStage::Stage01: co_await PlayWash(fw); break;
-            case MakeoverStage::Stage02: co_await PlayDry(fw); break;
+            case MakeoverStage::Stage02:
+                if (engine::FindObjectsOfType<DrilTrigger>().empty())
+                    co_await PlayDry(fw);
+                else
+                    co_await PlayDrill(fw);
+                break;
             case MakeoverStage::Stage03: co_await PlayColour(fw); break;
             case MakeoverStage::Stage04: co_await PlayDress(fw); break;
             case MakeoverStage::Ending:
@@ -568,6 +597,84 @@ engine::Routine AutoPlayer::HoldTool(FrameworkRef fw, MakeoverStage stage, int i
     co_await Frames(2);
 }
 
+// ---- stage 2 of the nail game: drilling --------------------------------------------------------
+
+engine::Routine AutoPlayer::PlayDrill(FrameworkRef fw) {
+    // Tool 1 is the basic drill, tool 0 the fast one: a child tries the basic one on a couple of
+    // nails and then takes the fast one for the rest.
+    int basicNails = 0;
+    while (In(fw, MakeoverStage::Stage02)) {
+        if (CheckReady(*fw)) {
+            co_await PressCheck(fw);
+            continue;
+        }
+        const bool fast = LiveReceiver(*fw, 0) != nullptr;
+        const bool basic = LiveReceiver(*fw, 1) != nullptr;
+        if (!NearestOpenNail({0, 0}) || (!fast && !basic)) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        if (basic && (basicNails < kBasicDrillNails || !fast)) {
+            co_await DrillNails(fw, 1, kBasicDrillNails - basicNails, &basicNails);
+            continue;
+        }
+        int fastNails = 0;
+        co_await DrillNails(fw, 0, std::numeric_limits<int>::max(), &fastNails);
+    }
+}
+
+engine::Routine AutoPlayer::DrillNails(FrameworkRef fw, int index, int nails, int* broken) {
+    engine::Ref<TouchReciever> tool;
+    std::string name;
+    bool held = false;
+    co_await PickUp(fw, index, &tool, &name, &held);
+    if (!held) co_return;
+    Say("drill the nails with " + name);
+    // Where the bit sits from the drill's origin, taken once from the transforms: a collider's
+    // bounds lag a frame behind a drill that moves every frame, and chasing them drifts away.
+    Vector2 bit{};
+    if (engine::Collider2D* area = ContactArea(*tool)) {
+        const Vector3 a = area->transform().position(), o = tool->transform().position();
+        bit = Vector2{a.x - o.x, a.y - o.y};
+    }
+    auto fingerFor = [&](Vector2 target) { return ToScreen(target - bit); };
+    int done = 0;
+    float angle = 0;
+    auto holding = [&] { return In(fw, MakeoverStage::Stage02) && tool && tool->gameObject().activeInHierarchy() && tool->isTouchBegan(); };
+    while (holding() && done < std::max(nails, 1) && !CheckReady(*fw)) {
+        engine::Collider2D* area = ContactArea(*tool);
+        DrilTrigger* next = area ? NearestOpenNail(area->bounds().center()) : nullptr;
+        if (!next) {
+            FingerMove(m_at);
+            co_await engine::NextFrame{};
+            continue;
+        }
+        engine::Ref<DrilTrigger> nail(next);
+        const Vector2 centre = OpenNail(*nail)->bounds().center();
+        if (auto finger = fingerFor(centre)) co_await Glide(*finger, 3 * kFramesPerMove);
+        const double start = engine::Time::time;
+        // Small circles on the nail, as a hand holds a buzzing drill; until both layers are off.
+        while (holding() && nail && OpenNail(*nail) && engine::Time::time - start < kNailStallSeconds) {
+            angle += 2.f * engine::Mathf::PI * engine::Time::deltaTime * 1.5f;
+            // A tenth of the nail's width, in world units.
+            const float r = OpenNail(*nail)->bounds().width * 0.1f;
+            const Vector2 spot = centre + Vector2{std::cos(angle) * r, std::sin(angle) * r};
+            if (auto finger = fingerFor(spot)) FingerMove(*finger);
+            co_await engine::NextFrame{};
+        }
+        if (nail && !OpenNail(*nail)) {
+            ++done;
+            ++*broken;
+            Say("a nail is clean");
+        } else if (holding()) {
+            Say("this nail does not give; trying another one");
+        }
+    }
+    FingerUp();
+    Say("release " + name);
+    co_await Frames(2);
+}
+
 // ---- UI lists --------------------------------------------------------------------------------
 
 engine::Routine AutoPlayer::TapListButton(engine::GameObject* parentPtr, int preferred, std::string what,
@@ -630,8 +737,9 @@ engine::Routine AutoPlayer::PlayColour(FrameworkRef fw) {
         co_await PlayBathBomb(fw);
         co_return;
     }
-    // Some order, and a different colour each time.
-    const int order[] = {1, 0, 2};
+    // Some order, and a different colour each time (three strands in the hair game, six nails in
+    // the nail game).
+    const int order[] = {1, 0, 2, 3, 4, 5};
     std::set<int> coloured;
     std::set<std::string> colours;
     int colour = 1;
@@ -640,7 +748,9 @@ engine::Routine AutoPlayer::PlayColour(FrameworkRef fw) {
             co_await PressCheck(fw);
             continue;
         }
-        const int locations = fw->m_touchRecievers ? std::min<int>(3, static_cast<int>(fw->m_touchRecievers->size())) : 0;
+        const int wanted = fw->m_isChanged.empty() ? 3 : std::min<int>(6, static_cast<int>(fw->m_isChanged.size()));
+        const int locations =
+            fw->m_touchRecievers ? std::min<int>(wanted, static_cast<int>(fw->m_touchRecievers->size())) : 0;
         if (locations == 0 || !Named("HairContent")) {
             co_await engine::NextFrame{};
             continue;
@@ -666,7 +776,7 @@ engine::Routine AutoPlayer::PlayColour(FrameworkRef fw) {
             co_await engine::NextFrame{};
             continue;
         }
-        Say("tap strand " + std::to_string(strand) + " (" + location->gameObject().name + ")");
+        Say("tap paint location " + std::to_string(strand) + " (" + location->gameObject().name + ")");
         co_await Tap(*at);
         co_await engine::Seconds{0.5f};
         if (!In(fw, MakeoverStage::Stage03)) break;

@@ -70,6 +70,8 @@ private:
     engine::Routine PlayIntro(FrameworkRef fw);
     engine::Routine PlayWash(FrameworkRef fw);
     engine::Routine PlayDry(FrameworkRef fw);
+    /// The nail game's stage 2: both drills, nail after nail, until every layer is off.
+    engine::Routine PlayDrill(FrameworkRef fw);
     engine::Routine PlayColour(FrameworkRef fw);
     engine::Routine PlayDress(FrameworkRef fw);
     engine::Routine PlayEnding(FrameworkRef fw);
@@ -96,6 +98,9 @@ private:
     /// Holds tool `index` on the character's contact area, wiggling, for `seconds` (negative:
     /// until the tool goes away); lets go early when the bar stops moving.
     engine::Routine HoldTool(FrameworkRef fw, MakeoverStage stage, int index, float seconds);
+    /// Picks drill `index` up and holds it on one open nail after another until `nails` have
+    /// broken (or the drill goes away); a nail that does not give is left for the next try.
+    engine::Routine DrillNails(FrameworkRef fw, int index, int nails, int* broken);
     /// Waits a moment as a child looks at the result, then taps the check button.
     engine::Routine PressCheck(FrameworkRef fw);
     /// Taps a button of a UI list, one not in `used` where it can (scrolling the list when none

@@ -62,14 +62,18 @@ protected:
         s_dir.reset();
     }
 
-    static Played Play(const std::string& game, int seconds) {
+    /// Plays `game` against the suite's server (or `server`), with `extra` arguments after the usual ones.
+    static Played Play(const std::string& game, int seconds, const tools_test::ServerProcess* server = nullptr,
+                       const std::vector<std::string>& extra = {}) {
         tools_test::TempDir run;
         const fs::path data = run.path() / "data";
         const fs::path shots = run.path() / "shots";
         Played p;
-        p.result = tools_test::RunProcess({MAKEOVER_BIN, "--headless", "--game", game, "--autoplay", "--seconds",
-                                           std::to_string(seconds), "--server", s_server->url(""), "--data-dir",
-                                           data.string(), "--screenshot", shots.string()});
+        std::vector<std::string> argv{MAKEOVER_BIN, "--headless", "--game", game, "--autoplay", "--seconds",
+                                      std::to_string(seconds), "--server", (server ? server : s_server.get())->url(""),
+                                      "--data-dir", data.string(), "--screenshot", shots.string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        p.result = tools_test::RunProcess(argv);
         if (fs::is_directory(shots))
             for (const auto& entry : fs::directory_iterator(shots)) p.pictures.push_back(entry.path().filename().string());
         std::sort(p.pictures.begin(), p.pictures.end());
@@ -149,4 +153,66 @@ TEST_F(AutoplayRunTest, PlaysThePlaceholderToItsEndingPressingTheCheckButtonWher
     EXPECT_EQ(p.Count("[Autoplay] tap the check button"), 2) << p.result.output;
     EXPECT_TRUE(p.Has("[Autoplay] watch the intro"));
     for (const std::string& line : p.lines) EXPECT_EQ(line.find("[Autoplay] press tool"), std::string::npos) << line;
+}
+
+TEST_F(AutoplayRunTest, PlaysTheNailGameFromItsIntroBackToTheMainMenu) {
+    tools_test::TempDir out;
+    const fs::path wav = out.path() / "run.wav";
+    Played p = Play("lb_zebb", 900, nullptr, {"--audio-out", wav.string()});
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
+    EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
+
+    // Both drills broke layers: the fast one's share is neither none nor all.
+    int drillReports = 0;
+    for (const auto& e : p.events) {
+        if (e.value("event", "") != "dril_progressbar") continue;
+        ++drillReports;
+        ASSERT_TRUE(e["params"].contains("percent")) << e.dump();
+        const int percent = e["params"]["percent"].get<int>();
+        EXPECT_GT(percent, 0);
+        EXPECT_LT(percent, 100);
+    }
+    EXPECT_EQ(drillReports, 1);
+    bool collected = false;
+    for (const std::string& line : tools_test::ReadLines(s_dir->path() / "server-data" / "collected_events.jsonl"))
+        collected = collected || (line.find("dril_progressbar") != std::string::npos && line.find("percent") != std::string::npos);
+    EXPECT_TRUE(collected);
+    // Six nails in six different colours, and nail art and an accessory other than none.
+    std::set<std::string> colours;
+    std::map<std::string, std::string> finalItem;
+    for (const auto& e : p.events) {
+        const std::string type = e.contains("params") ? e["params"].value("type", "") : "";
+        if (type.size() < 6 || type.substr(type.size() - 6) != "_final") continue;
+        if (e["event"] == "zebbo_color_select") colours.insert(type);
+        finalItem[e["event"].get<std::string>()] = type;
+    }
+    EXPECT_EQ(colours.size(), 6u);
+    for (const char* list : {"zebbo_nailart_select", "zebbo_acc_select"}) {
+        ASSERT_TRUE(finalItem.count(list)) << list;
+        EXPECT_NE(finalItem[list], "basic_final") << list;
+    }
+    EXPECT_EQ(p.Count("[Autoplay] a nail is clean"), 6) << p.result.output;
+    EXPECT_GE(p.Count("[Autoplay] tap the character (zebbo_ending_touch)"), 1) << p.result.output;
+    EXPECT_EQ(p.Count("[Autoplay] tap the check button"), 5) << p.result.output;
+    EXPECT_TRUE(p.Has("[Autoplay] back in MainScene: the game is over")) << p.result.output;
+    EXPECT_TRUE(std::any_of(p.pictures.begin(), p.pictures.end(),
+                            [](const std::string& f) { return f.find("stage_Ending") != std::string::npos; }));
+    EXPECT_GT(fs::file_size(wav), 44u);
+}
+
+TEST_F(AutoplayRunTest, ANailGameWhoseEndingCharacterIsMissingEndsInTheMenu) {
+    // The served content without the ending character's bundle.
+    tools_test::TempDir root;
+    fs::copy(MAKEOVER_SERVER_ROOT, root.path() / "root", fs::copy_options::recursive);
+    ASSERT_TRUE(fs::remove(root.path() / "root" / "bundles" / "zebb_character_ending.zip"));
+    fs::create_directories(root.path() / "data");
+    tools_test::ServerProcess server({"--root", (root.path() / "root").string(), "--data", (root.path() / "data").string()});
+    Played p = Play("lb_zebb", 900, &server);
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
+    EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
+    EXPECT_EQ(p.Count("[Exception] the ending character 'zebb_character_ending' could not be loaded; back to the main menu"), 1)
+        << p.result.output;
+    EXPECT_TRUE(p.Has("[Autoplay] back in MainScene: the game is over")) << p.result.output;
+    // Nothing stood in for the ending character: no ending taps, no ending check button.
+    EXPECT_EQ(p.Count("[Autoplay] tap the check button"), 4) << p.result.output;
 }

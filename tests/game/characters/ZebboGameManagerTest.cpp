@@ -12,6 +12,7 @@
 #include "game/stages/ButtonInfo.h"
 #include "game/stages/DataManager.h"
 #include "game/stages/GameStageComponents.h"
+#include "game/stages/TwoDimensionalContainer.h"
 #include "game/touch/GameTouchComponents.h"
 #include "media/LocSoundData.h"
 #include "media/SoundData.h"
@@ -230,30 +231,34 @@ TEST_F(ZebboTest, SixColouredNailsShowTheCheckButtonAndTheSecondChoiceCutsTheTut
 TEST_F(ZebboTest, AnItemPressShowsOnlyItsElementAndASecondPressTakesItOff) {
     auto t = Template::FromFile(kFixtures + "/zebb_ending_character.json", "character");
     game->m_mainCharater = t->Instantiate(&game->transform());
-    GameObject* dotsL = GameObject::Find("dots_l");
-    GameObject* stars = GameObject::Find("stars");
+    auto* sets = game->m_mainCharater->GetComponent<TwoDimensionalContainer>();
+    GameObject* dotsL = sets->SetOne[0].gameObj[0].get();
+    GameObject* dotsR = sets->SetOne[0].gameObj[1].get();
+    GameObject* stars = sets->SetOne[1].gameObj[0].get();
+    GameObject* ring = sets->SetTwo[0].gameObj[0].get();
+    GameObject* bracelet = sets->SetTwo[1].gameObj[0].get();
     ButtonInfo* dots = Button(6, 0);
-    ButtonInfo* star = Button(6, 1);
     game->itemPageDis = false;  // the nail-art page
-    game->OnItemBtn(*star);
+    game->OnItemBtn(*Button(6, 1));
     RunFrames(2);
     EXPECT_TRUE(stars->activeSelf());
     game->OnItemBtn(*dots);
     RunFrames(2);
     EXPECT_FALSE(stars->activeSelf());
-    EXPECT_TRUE(dotsL->activeSelf() && GameObject::Find("dots_r"));
+    EXPECT_TRUE(dotsL->activeSelf() && dotsR->activeSelf());
     game->OnItemBtn(*dots);
     RunFrames(2);
-    EXPECT_FALSE(dotsL->activeInHierarchy());
+    EXPECT_FALSE(dotsL->activeSelf());
     EXPECT_EQ(DataManager::NowData.DataArr[6], DataStructure::NONE);
     // The accessory page works on the second set; an index beyond it shows nothing.
     game->itemPageDis = true;
     game->OnItemBtn(*Button(7, 5));
     RunFrames(2);
-    EXPECT_FALSE(GameObject::Find("ring") || GameObject::Find("bracelet"));
+    EXPECT_FALSE(ring->activeSelf() || bracelet->activeSelf());
     game->OnItemBtn(*Button(7, 1));
     RunFrames(2);
-    EXPECT_TRUE(GameObject::Find("bracelet"));
+    EXPECT_TRUE(bracelet->activeSelf());
+    EXPECT_FALSE(ring->activeSelf());
 }
 
 // ---- ending ------------------------------------------------------------------------------------
@@ -290,34 +295,39 @@ TEST_F(ZebboTest, AnEndingWithoutChoicesOrWithBadIndexesShowsNoArtAndKeepsItsNai
     EXPECT_EQ(GameObject::Find("n6")->GetComponent<SpriteRenderer>()->sprite, game->Sprite_Set_4[3]);
 }
 
-TEST_F(ZebboTest, EndingTapsGoToTheNamedReceiverWithOrWithoutAnEndingSpeech) {
-    for (bool speech : {true, false}) {
-        SCOPED_TRACE(speech ? "with speech" : "without speech");
-        GameObject* ending = RunEnding(speech);
-        ASSERT_NE(ending, nullptr);
-        auto* tap = GameObject::Find("zebbo_ending_touch")->GetComponent<TouchReciever>();
-        RunFor(speech ? 2.5 : 1.0);
-        ASSERT_TRUE(game->m_touchRecievers.has_value());
-        // The check button is a receiver of the ending too, found first; it must not take the taps.
-        EXPECT_EQ(game->m_touchRecievers->front().get(), game->NextButton.get());
-        GameObject* fx = GameObject::Find("fx_tap");
-        if (speech) EXPECT_TRUE(fx) << "the second ending speech shows the effect";
-        for (int i = 0; i < 3; ++i) {
-            tap->onTouchBegin.Invoke(TouchInfo{});
-            RunFrames(1);
-            EXPECT_TRUE(GameObject::Find("fx_tap"));
-            EXPECT_EQ(Playing("EndingSFX01") + Playing("EndingSFX02"), 1) << "tap " << i;
-            EXPECT_TRUE(game->m_anim_1->GetCurrentAnimatorStateInfo(0).IsName(game->m_endingTap));
-        }
-        EXPECT_FALSE(HasLineContaining("has no 'zebbo_ending_touch'"));
-        // For the second round: back to stage 4 with a fresh ending.
-        Destroy(ending);
-        game->m_mainCharater = nullptr;
-        game->m_endingTap = "ending_tap_0";
-        game->m_speechData = nullptr;
-        RunFrames(1);
+class ZebboEndingTapTest : public ZebboTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ZebboEndingTapTest, TapsGoToTheNamedReceiverWithOrWithoutAnEndingSpeech) {
+    const bool speech = GetParam();
+    ASSERT_NE(RunEnding(speech), nullptr);
+    // Another receiver, newer than the ending character, is the first one the scene lists.
+    GameObject* decoy = GameObject::Create("decoy");
+    decoy->AddComponent<BoxCollider2D>();
+    auto* other = decoy->AddComponent<TouchReciever>();
+    auto* tap = GameObject::Find(ZebboGameManager::kEndingTouchName)->GetComponent<TouchReciever>();
+    RunFor(speech ? 2.5 : 1.0);
+    ASSERT_TRUE(game->m_touchRecievers.has_value());
+    EXPECT_EQ(game->m_touchRecievers->front().get(), other);
+    if (speech) {
+        EXPECT_TRUE(GameObject::Find("fx_tap")) << "the second ending speech shows the effect";
     }
+    other->onTouchBegin.Invoke(TouchInfo{});
+    RunFrames(1);
+    EXPECT_FALSE(game->m_anim_1->GetCurrentAnimatorStateInfo(0).IsName(game->m_endingTap)) << "the decoy took a tap";
+    for (int i = 0; i < 3; ++i) {
+        tap->onTouchBegin.Invoke(TouchInfo{});
+        RunFrames(1);
+        EXPECT_TRUE(GameObject::Find("fx_tap")) << "tap " << i;
+        EXPECT_EQ(Playing("EndingSFX01") + Playing("EndingSFX02"), 1) << "tap " << i;
+        AnimatorStateInfo info = game->m_anim_1->GetCurrentAnimatorStateInfo(0);
+        EXPECT_TRUE(info.IsName(game->m_endingTap)) << "tap " << i;
+        EXPECT_LT(info.normalizedTime, 0.1f) << "each tap starts the tap animation over";
+    }
+    EXPECT_FALSE(HasLineContaining("has no 'zebbo_ending_touch'"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Speech, ZebboEndingTapTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? std::string("WithSpeech") : std::string("WithoutSpeech"); });
 
 TEST_F(ZebboTest, AnEndingThatArrivesBeforeItsCharacterWaitsForIt) {
     MakeColourSets();
