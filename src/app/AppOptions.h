@@ -31,8 +31,12 @@ struct AppOptions {
     bool autoplay = false;
 };
 
-/// Parses argv; returns an exit code when the program should stop at once
-/// (--help, --version, a bad option).
+/// What makes the options unusable before anything runs (a time that is not finite, a data,
+/// screenshot or sound place that cannot be written); nothing when they are fine.
+std::optional<std::string> CheckOptions(const AppOptions& options);
+
+/// Parses argv and checks the result; returns an exit code when the program should stop at once
+/// (--help, --version, a bad option or value, with its message on stderr).
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);
 
 }  // namespace app

@@ -83,8 +83,14 @@ int main(int argc, char** argv) {
     eo.dataDir = opt.dataDir.empty() ? engine::Application::DefaultDataPath() : opt.dataDir;
     // The device decides the screen before anything is built for it. Without a profile the run is
     // the default phone in the user's own language, country and time zone.
-    engine::Device::SetCurrent(opt.device.empty() ? engine::DeviceProfile::FromEnvironment()
-                                                  : engine::DeviceProfile::LoadOrDefault(opt.device));
+    try {
+        engine::Device::SetCurrent(opt.device.empty() ? engine::DeviceProfile::FromEnvironment()
+                                                      : engine::DeviceProfile::Load(opt.device));
+    } catch (const engine::DeviceProfileError& e) {
+        // A profile asked for by name or file is never swapped for another behind the user's back.
+        std::fprintf(stderr, "--device %s: %s\n", opt.device.c_str(), e.what());
+        return 2;
+    }
     for (const auto& kv : opt.deviceOverrides) {
         auto eq = kv.find('=');
         try {

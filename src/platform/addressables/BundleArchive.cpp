@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <string>
+
 #include "platform/addressables/AddressableLoaders.h"
 #include "tools/content/Catalog.h"
 
@@ -39,6 +41,9 @@ std::string BundleArchive::Read(std::string_view path, std::uint64_t maxSize) co
     zip_stat_init(&st);
     if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         throw AddressablesError(where + ": cannot be read");
+    if (st.size > kMaxEntryBytes)
+        throw AddressablesError(where + ": " + std::to_string(st.size) + " bytes unpacked, over the ceiling of " +
+                                std::to_string(kMaxEntryBytes));
     if (st.size > maxSize) throw AddressablesError(where + ": larger than the catalogue says");
     zip_file_t* f = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
     if (!f) throw AddressablesError(where + ": cannot be opened: " + zip_strerror(m_zip));

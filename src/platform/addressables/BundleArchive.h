@@ -22,11 +22,14 @@ public:
     const std::filesystem::path& file() const { return m_file; }
 
     /// The bytes of the entry at `path` (normalised, relative). Throws AddressablesError for an
-    /// unsafe path, a missing entry, or one larger than `maxSize` bytes.
+    /// unsafe path, a missing entry, or one larger than `maxSize` bytes or than kMaxEntryBytes.
     std::string Read(std::string_view path, std::uint64_t maxSize) const;
 
-    /// Entries larger than this are refused unless the catalogue names a size.
-    static constexpr std::uint64_t kDefaultEntryLimit = 256ull * 1024 * 1024;
+    /// No entry is ever unpacked past this, whatever the catalogue and the archive claim: both
+    /// come from the server, and an entry is read into memory whole.
+    static constexpr std::uint64_t kMaxEntryBytes = 128ull * 1024 * 1024;
+    /// Entries are held to the ceiling alone when the catalogue names no size.
+    static constexpr std::uint64_t kDefaultEntryLimit = kMaxEntryBytes;
 
 private:
     std::filesystem::path m_file;

@@ -7,6 +7,7 @@
 #include "platform/GameObject.h"
 #include "platform/Json.h"
 #include "platform/Debug.h"
+#include "platform/firebase/FirebaseAnalytics.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/SingletonComponent.h"
 #include "platform/Tween.h"
@@ -120,4 +121,22 @@ TEST_F(Storage, SingletonIsCreatedOnceNamedAfterItsTypeAndSurvivesSceneLoads) {
     // One placed by hand is not the instance.
     GameObject::Create("Manual")->AddComponent<SoundManagerLike>();
     EXPECT_EQ(SoundManagerLike::Instance(), a);
+}
+
+TEST_F(Storage, AnalyticsLineTornByAKillIsCutBeforeTheNextAppend) {
+    const std::string file = engine::FirebaseAnalytics::FilePath();
+    const std::string whole = R"({"time":"2024-01-02 03:04:05","event":"start_app","params":{}})" "\n";
+    testing_support::WriteFile(file, whole + R"({"time":"2024-01-02 03:04:06","eve)");
+    engine::FirebaseAnalytics::LogEvent("main_menu");
+    engine::FirebaseAnalytics::LogEvent("next");
+
+    const std::string text = testing_support::ReadFile(file);
+    ASSERT_EQ(text.rfind(whole, 0), 0u) << text;
+    std::vector<std::string> events;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        events.push_back(Json::parse(text.substr(start, end - start))["event"].get<std::string>());
+    EXPECT_EQ(start, text.size()) << "ends with a whole line";
+    EXPECT_EQ(events, (std::vector<std::string>{"start_app", "main_menu", "next"}));
+    EXPECT_TRUE(HasLineContaining("ended inside an event")) << LogText();
 }
