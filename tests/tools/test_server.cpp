@@ -5,11 +5,19 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <random>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -244,6 +252,107 @@ TEST_F(ServerTest, CollectorAnswersWhileABigDownloadIsInFlight) {
     EXPECT_TRUE(download.body == huge);
 }
 
+// A raw loopback connection that sends what it is told, when it is told.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ADD_FAILURE() << "cannot connect";
+    }
+    ~RawClient() { ::close(m_fd); }
+    bool Send(const std::string& bytes) { return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) > 0; }
+    /// True once the server has closed the connection (within `seconds`).
+    bool ClosedWithin(double seconds) {
+        pollfd p{m_fd, POLLIN, 0};
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        char buffer[512];
+        while (std::chrono::steady_clock::now() < end) {
+            if (::poll(&p, 1, 100) > 0) {
+                const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+                if (n <= 0) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+TEST_F(ServerTest, TrickledRequestsAreCutOffAndOthersAreServedMeanwhile) {
+    Start();
+    // Sixteen clients that send their request a byte at a time, never finishing it.
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 16; ++i) {
+        slow.push_back(std::make_unique<RawClient>(server->port()));
+        slow.back()->Send("GET /catalog.json HTTP/1.1\r\nHost: x\r\n");
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickler([&] {
+        while (trickling) {
+            for (auto& c : slow) c->Send("X");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Get("/catalog.json").status, 200);
+        EXPECT_EQ(PostLog(GameBody(Json{{"while", "trickled"}})).status, 200);
+    }
+    bool allCut = true;
+    for (auto& c : slow) allCut = c->ClosedWithin(20) && allCut;
+    trickling = false;
+    trickler.join();
+    EXPECT_TRUE(allCut) << "a client that never finishes its headers keeps its connection";
+    EXPECT_EQ(Events().size(), 5u);
+}
+
+TEST_F(ServerTest, OversizeBodiesAre413AndNothingIsRecorded) {
+    Start();
+    const std::string huge = "data=" + std::string(9 * 1024 * 1024, 'x');
+    std::vector<std::future<tools_test::HttpResult>> posts;
+    for (int i = 0; i < 4; ++i) posts.push_back(std::async(std::launch::async, [&] { return PostLog(huge); }));
+    for (auto& post : posts) EXPECT_EQ(post.get().status, 413);
+    const auto registration = Http(HttpRequest{.method = "POST", .url = server->url("/app/subscribe/"),
+                                               .body = std::string(9 * 1024 * 1024, ' '), .contentType = "application/json"});
+    EXPECT_EQ(registration.status, 413);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(PostLog(GameBody(Json{{"after", "refusals"}})).status, 200);
+}
+
+TEST_F(ServerTest, EveryRequestLeavesOneAccessLineWithoutBodyOrQuery) {
+    Start();
+    EXPECT_EQ(Get("/catalog.json?token=hunter2").status, 200);
+    EXPECT_EQ(Get("/missing.txt").status, 404);
+    EXPECT_EQ(PostLog(GameBody(Json{{"secret_field", "device-id-1234"}})).status, 200);
+    server->Stop(SIGTERM);
+
+    const auto lines = ReadLines(data / "access.log");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find(" GET /catalog.json 200 14 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(" GET /missing.txt 404 "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(" POST /q.php 200 2 "), std::string::npos) << lines[2];
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+        EXPECT_EQ(line.find("device-id"), std::string::npos) << line;
+        EXPECT_EQ(line.back(), 's') << "ends with the duration: " << line;
+    }
+}
+
+TEST_F(ServerTest, ListensWithABacklogOfAtLeast128) {
+    Start();
+    if (!fs::exists("/usr/bin/ss")) GTEST_SKIP() << "no ss here";
+    const auto ss = RunProcess({"/usr/bin/ss", "-ltnH", "sport = :" + std::to_string(server->port())});
+    if (ss.exitCode != 0) GTEST_SKIP() << "ss is not usable here: " << ss.output;
+    std::istringstream fields(ss.output);
+    std::string state, recvQ, sendQ;
+    fields >> state >> recvQ >> sendQ;  // for a listening socket Send-Q is the backlog
+    EXPECT_GE(std::stoi(sendQ), 128) << ss.output;
+}
+
 TEST_F(ServerTest, StopsCleanlyOnSigintAndSigterm) {
     for (int signal : {SIGINT, SIGTERM}) {
         Start();
@@ -262,6 +371,9 @@ TEST(ServerCommandLine, RefusesBadOptions) {
         {"--root", root, "--port", "0", "--fail-log", "0"},
         {"--root", root, "--port", "0", "--fail-log", "sometimes"},
         {"--root", root, "--port", "70000"},
+        // The collected events would be downloadable from a data folder inside the served root.
+        {"--root", root, "--port", "0", "--data", root},
+        {"--root", root, "--port", "0", "--data", (work.path() / "server-data").string()},
     };
     for (auto args : cases) {
         args.insert(args.begin(), MAKEOVER_SERVER_BIN);

@@ -1,6 +1,7 @@
 // makeover-server: the remote side on loopback. Static files of the server root (catalogue,
 // bundles, version files, pictures) plus the log collector and the push registration.
 #include "tools/server/Collector.h"
+#include "tools/server/Hardening.h"
 #include "tools/server/StaticFiles.h"
 
 #include <CLI/CLI.hpp>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -27,16 +29,12 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// Big bundle downloads each hold a worker for their whole transfer; the collector must still answer.
-constexpr std::size_t kWorkerThreads = 16;
+// One body ceiling for every endpoint: a send carrying a full failed-event file stays well below it.
+constexpr makeover::server::ServerLimits kLimits{};
 
-std::string ReadBody(const httplib::ContentReader& reader) {
-    std::string body;
-    reader([&body](const char* data, std::size_t length) {
-        body.append(data, length);
-        return true;
-    });
-    return body;
+// The body, or nothing with the answer set (413 over the ceiling).
+std::optional<std::string> ReadBody(const httplib::ContentReader& reader, httplib::Response& response) {
+    return makeover::server::ReadBodyWithin(reader, kLimits.maxBodyBytes, response);
 }
 
 void Answer(httplib::Response& response, int status, const char* text) {
@@ -73,6 +71,10 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "makeover-server: cannot use data folder {}\n", dataDir);
         return 1;
     }
+    if (auto problem = makeover::server::DataFolderProblem(root, dataDir)) {
+        fmt::print(stderr, "makeover-server: {}\n", *problem);
+        return 2;
+    }
     const StaticFiles files(root);
     JsonLinesFile events(fs::path(dataDir) / "collected_events.jsonl");
     JsonLinesFile registrations(fs::path(dataDir) / "push_registrations.jsonl");
@@ -87,8 +89,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up mid-download is a failed write, not an exit
 
-    httplib::Server server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // Time-outs, the body ceiling, the listen backlog and the access log (access.log of the data folder).
+    makeover::server::HardenedServer server(kLimits, fs::path(dataDir) / "access.log");
     // Small answers on kept-alive connections would otherwise wait for the peer's delayed ack.
     server.set_tcp_nodelay(true);
 
@@ -99,9 +101,10 @@ int main(int argc, char** argv) {
     // Content-reader handlers: the library would otherwise refuse url-encoded bodies above 8 KiB,
     // and a send that carries stored failed events easily grows past that.
     server.Post("/q.php", [&](const httplib::Request&, httplib::Response& response, const httplib::ContentReader& reader) {
-        const std::string body = ReadBody(reader);
+        const std::optional<std::string> body = ReadBody(reader, response);
+        if (!body) return;
         if (failPolicy.NextFails()) return Answer(response, 500, "refused on purpose\n");
-        auto data = DecodeLogBody(body);
+        auto data = DecodeLogBody(*body);
         if (!data) return Answer(response, 400, "body is not data=<json>\n");
         if (!events.Append(*data)) {
             fmt::print(stderr, "makeover-server: cannot write {}\n", events.path().string());
@@ -112,7 +115,9 @@ int main(int argc, char** argv) {
 
     server.Post(R"(/([^/]+)/subscribe/)",
                 [&](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
-                    Json record = Json::parse(ReadBody(reader), nullptr, false);
+                    const std::optional<std::string> body = ReadBody(reader, response);
+                    if (!body) return;
+                    Json record = Json::parse(*body, nullptr, false);
                     if (record.is_discarded()) return Answer(response, 400, "body is not JSON\n");
                     Json line{{"app_id", request.matches[1].str()}, {"registration", std::move(record)}};
                     if (!registrations.Append(line)) {
@@ -122,12 +127,7 @@ int main(int argc, char** argv) {
                     Answer(response, 200, "ok");
                 });
 
-    int boundPort = port;
-    if (port == 0) {
-        boundPort = server.bind_to_any_port("127.0.0.1");
-    } else if (!server.bind_to_port("127.0.0.1", port)) {
-        boundPort = -1;
-    }
+    const int boundPort = server.BindLoopback(port);
     if (boundPort <= 0) {
         fmt::print(stderr, "makeover-server: cannot listen on 127.0.0.1:{}\n", port);
         return 1;
