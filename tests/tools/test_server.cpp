@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -330,11 +331,14 @@ TEST_F(ServerTest, EveryRequestLeavesOneAccessLineWithoutBodyOrQuery) {
     EXPECT_EQ(PostLog(GameBody(Json{{"secret_field", "device-id-1234"}})).status, 200);
     server->Stop(SIGTERM);
 
+    // A line is written once its answer has gone out, so two quick requests may log in either order.
     const auto lines = ReadLines(data / "access.log");
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].find(" GET /catalog.json 200 14 "), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find(" GET /missing.txt 404 "), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find(" POST /q.php 200 2 "), std::string::npos) << lines[2];
+    for (const char* expected : {" GET /catalog.json 200 14 ", " GET /missing.txt 404 ", " POST /q.php 200 2 "})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(expected) != std::string::npos; }),
+                  1)
+            << expected;
     for (const auto& line : lines) {
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
         EXPECT_EQ(line.find("device-id"), std::string::npos) << line;
