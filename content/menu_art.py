@@ -30,11 +30,13 @@ FONT = "NanumSquareRoundB"
 SPRITES = {}
 
 
-def sprite(name, size, layers, pivot=(0.5, 0.5), ppu=None, border=None, comment=None):
+def sprite(name, size, layers, pivot=(0.5, 0.5), ppu=None, border=None, comment=None, scale=None):
     d = {}
     if comment:
         d["comment"] = comment
     d["size"] = [int(size[0]), int(size[1])]
+    if scale:
+        d["scale"] = scale
     d["pivot"] = [round(pivot[0], 4), round(pivot[1], 4)]
     if ppu:
         d["pixelsPerUnit"] = ppu
@@ -196,7 +198,8 @@ def scenery(w, h, rainbow=True, seed=0):
 
 def emit_title():
     W, H = 2600, 1080
-    sprite("UI/Title/title_bg", (W, H), scenery(W, H, rainbow=True), ppu=100,
+    # Soft scenery keeps its look at half resolution and rasterizes in a quarter of the time.
+    sprite("UI/Title/title_bg", (W, H), scenery(W, H, rainbow=True), ppu=100, scale=0.5,
            comment="the title's scenery, wide enough for 21:9 screens")
     logos = {"en": ("Makeover", "Friends"), "es": ("Amigos", "Makeover"), "ko": ("메이크오버", "프렌즈")}
     for code, (top, bottom) in logos.items():
@@ -224,7 +227,8 @@ def emit_title():
 
 def emit_menu():
     W, H = 2600, 1080
-    sprite("UI/Main/main_bg", (W, H), scenery(W, H, rainbow=False, seed=3), comment="the menu's scenery behind the strip")
+    sprite("UI/Main/main_bg", (W, H), scenery(W, H, rainbow=False, seed=3), scale=0.5,
+           comment="the menu's scenery behind the strip")
     # game cards
     CW, CH = 460, 560
     for who, (col, ink, name) in THEMES.items():

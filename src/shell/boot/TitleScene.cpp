@@ -7,6 +7,8 @@
 #include "platform/LoadContext.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "platform/Resources.h"
+#include "shell/SceneController.h"
 #include "platform/SceneManager.h"
 #include "platform/StaticCoroutine.h"
 #include "platform/Time.h"
@@ -58,6 +60,9 @@ void TitleScene::RefreshAccount() {
 engine::Routine TitleScene::CorInitProject(engine::Ref<TitleScene> title) {
     RefreshAccount();
     if (title && title->m_titleCover) title->m_titleCover->gameObject().SetActive(true);
+    // The cover is drawn before the music is made: the title's music is synthesized when it is
+    // first loaded, and that must not keep the first picture off the screen.
+    co_await engine::NextFrame{};
 
     auto* sound = Util::OzSoundManager::Instance();
     sound->PlayBGM(std::string(kCommonSounds) + "bgm_main", 1.0f);
@@ -73,6 +78,7 @@ engine::Routine TitleScene::CorInitProject(engine::Ref<TitleScene> title) {
 
     co_await Util::Patcher::OzPatcherModule::OzPatchInit();
     s_patchedTime = engine::Time::time;
+    PreloadSceneArt(SceneController::MAIN_SCENE);
 
     // A full extra wait, not the rest of it: a quick start still shows the title for a while.
     if (engine::Time::time - startTime < MIN_TITLE_SECONDS) co_await engine::Seconds{MIN_TITLE_SECONDS};
@@ -80,6 +86,32 @@ engine::Routine TitleScene::CorInitProject(engine::Ref<TitleScene> title) {
     RefreshAccount();
     s_handOverTime = engine::Time::time;
     Util::OzNativePopupController::ShowPermissionNotice();
+}
+
+void TitleScene::PreloadSceneArt(const std::string& sceneName) {
+    const auto text = engine::Resources::ReadFile(engine::Resources::Root() + "/Scenes/" + sceneName + ".json");
+    if (!text) return;
+    const engine::Json scene = engine::Json::parse(*text, nullptr, false);
+    std::vector<std::string> names;
+    auto collect = [&names](const engine::Json& j, auto& self) -> void {
+        if (j.is_object()) {
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if ((it.key() == "sprite" || it.key() == "icons") && (it->is_string() || it->is_array())) {
+                    if (it->is_string()) names.push_back(it->get<std::string>());
+                    else
+                        for (const auto& s : *it)
+                            if (s.is_string()) names.push_back(s.get<std::string>());
+                } else {
+                    self(*it, self);
+                }
+            }
+        } else if (j.is_array()) {
+            for (const auto& e : j) self(e, self);
+        }
+    };
+    collect(scene, collect);
+    for (const std::string& name : names)
+        if (auto sprite = engine::Resources::Load<engine::Sprite>(name)) s_preloaded.push_back(std::move(sprite));
 }
 
 void IntroHandOff::Load(const engine::Json& data, engine::LoadContext& ctx) {

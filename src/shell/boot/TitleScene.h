@@ -4,9 +4,13 @@
 // started and not waited for, the patcher run to its end). The title stays at
 // least 3 s and then hands over to the permission notice or the main menu.
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Behaviour.h"
 #include "platform/Routine.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace Tamsel::Dev {
@@ -23,6 +27,12 @@ public:
     /// them; until then each writes that there is no session.
     static inline std::function<void()> s_refreshToken;
     static inline std::function<void()> s_writeStatus;
+
+    /// The menu's pictures, made while the title holds so that the menu opens without drawing
+    /// them first; the menu lets them go once it is up.
+    static inline std::vector<std::shared_ptr<const engine::Sprite>> s_preloaded;
+    /// Makes the pictures a scene names (its "sprite" values and sprite lists) and keeps them.
+    static void PreloadSceneArt(const std::string& sceneName);
 
     /// Game time of the boot's moments in this run (the benchmark reads them): the start, the
     /// end of the patcher, the hand-over.

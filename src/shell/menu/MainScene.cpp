@@ -58,6 +58,7 @@ void MainScene::BindIcons(engine::Transform& root) {
 
 engine::Routine MainScene::CorOpening() {
     for (TitleScene* title : engine::FindObjectsOfType<TitleScene>()) engine::Destroy(&title->gameObject());
+    TitleScene::s_preloaded.clear();  // the menu holds its own pictures now
     co_await engine::NextFrame{};
 
     if (SceneController::AppStart) {
