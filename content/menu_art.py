@@ -66,12 +66,10 @@ def label(text, pos, size, color="#FFFFFF", outline=None, ow=0, align="center", 
 HEAD = (600, 640)
 
 
-def miro_head():
-    """Miro from the hair game's own parts, stacked as the game stacks them."""
-    folder = os.path.join(HERE, "miro_art", "character")
-    parts = ["miro_hair_back", "miro_face", "miro_blush", "miro_eyes_happy", "miro_mouth_grin",
-             "miro_strand_0_natural", "miro_strand_1_natural", "miro_strand_2_natural", "miro_hair_fringe",
-             "miro_hair_tie", "miro_acsr_bow"]
+def game_head(key, parts, canvas):
+    """A character's head from its game's own art: the parts stacked as the game stacks them, on
+    the game's head canvas, centred in the portraits' 600 x 640 frame. None without that art."""
+    folder = os.path.join(HERE, key, "character")
     L = []
     for p in parts:
         file = os.path.join(folder, p + ".sprite.json")
@@ -79,10 +77,18 @@ def miro_head():
             continue
         with open(file, encoding="utf-8") as f:
             d = json.load(f)
-        if d["size"] != list(HEAD):
+        if d["size"] != list(canvas):
             continue
         L.append(group(d["layers"], name=p))
-    return L
+    if not L:
+        return None
+    return [group(L, translate=((HEAD[0] - canvas[0]) / 2, (HEAD[1] - canvas[1]) / 2))]
+
+
+def miro_head():
+    return game_head("miro_art", ["miro_hair_back", "miro_face", "miro_blush", "miro_eyes_happy", "miro_mouth_grin",
+                                  "miro_strand_0_natural", "miro_strand_1_natural", "miro_strand_2_natural",
+                                  "miro_hair_fringe", "miro_hair_tie", "miro_acsr_bow"], HEAD)
 
 
 TUVI_HAIR = "#A46BFF"
@@ -90,7 +96,11 @@ TUVI_HAIR_D = "#6A3FC4"
 
 
 def tuvi_head():
-    """Tuvi: round face, violet hair in two buns, a painted star on the cheek (the face game)."""
+    """Tuvi from the face game's art; until it exists, a round face with violet buns and a painted star."""
+    own = game_head("tuvi_art", ["tuvi_hair_back", "tuvi_face", "tuvi_cheeks", "paint_stars", "tuvi_eyes_happy",
+                                 "tuvi_mouth_grin", "acsr_starclips"], (560, 600))
+    if own:
+        return own
     hair = lin(light(TUVI_HAIR, 0.2), TUVI_HAIR_D)
     L = [group([circle((150, 170), 92, grad=hair, line=INK, lw=7),
                 arc((150, 170), 60, 200, 300, "#FFFFFF", 10, cap="round", op=0.35)], mirror=300),
@@ -113,7 +123,7 @@ def tuvi_head():
 
 
 def zebbo_head():
-    """Zebbo the zebra: stripes, a dark mane, a soft muzzle (the nail game)."""
+    """Zebbo the zebra (the nail game): stripes, a dark mane, a soft muzzle."""
     stripe = "#2E2440"
     L = [group([path("M 170 240 C 120 150 140 90 190 80 C 220 130 230 190 220 250 Z", fill="#FFFFFF", line=INK, lw=7),
                 path("M 180 220 C 160 160 170 120 192 112 C 206 150 208 190 204 226 Z", fill="#FFB5CC")], mirror=300),

@@ -160,7 +160,7 @@ def main_menu():
         icon("video_makeover", (1580, 200), (300, 290), "UI/Main/video_makeover", download=True, bar_width=240),
         icon("video_miro", (1580, -190), (300, 290), "UI/Main/video_miro", download=True, bar_width=240),
         icon("lb_zebb", (1950, 30), (460, 560), "UI/Main/icon_zebb", states=[idle_bob(6, 2.7)], download=True),
-        icon("interactive_flower", (2260, -260), (220, 300), "UI/Main/toy_flower",
+        icon("interactive_flower", (2290, -270), (220, 300), "UI/Main/toy_flower",
              states=[wiggle("main_touch_01", 1.0, 14), bounce("main_touch_02", 0.8, 0.2)], player=touch),
         icon("video_tuvi", (2480, 200), (300, 290), "UI/Main/video_tuvi", download=True, bar_width=240),
         icon("video_zebb", (2480, -190), (300, 290), "UI/Main/video_zebb", download=True, bar_width=240),

@@ -1084,17 +1084,21 @@ engine::Routine AutoPlayer::TapIcon(engine::GameObject* iconObject, bool* tapped
     *tapped = false;
     const float w = static_cast<float>(engine::Screen::width);
     const float h = static_cast<float>(engine::Screen::height);
+    float lastX = -1e9f;
     for (int attempt = 0; attempt < 8 && icon; ++attempt) {
         auto rect = ScreenRect(*icon);
         if (!rect) co_return;
         const float x = rect->center().x;
-        if (x > w * 0.15f && x < w * 0.85f) {
+        // Well inside the screen, or as far in as the strip goes (its ends stop the swipe).
+        const bool inside = x > w * 0.06f && x < w * 0.94f;
+        if (inside || std::abs(x - lastX) < 4.f) {
             if (auto at = VisiblePoint(*icon)) {
                 co_await Tap(*at);
                 *tapped = true;
                 co_return;
             }
         }
+        lastX = x;
         // Swipe the strip the way a finger does: a short drag from the middle towards where the
         // icon should go; the strip's inertia carries it a little further.
         const float shift = std::clamp(w * 0.5f - x, -w * 0.35f, w * 0.35f);
@@ -1104,6 +1108,7 @@ engine::Routine AutoPlayer::TapIcon(engine::GameObject* iconObject, bool* tapped
         FingerUp();
         co_await Frames(45);
     }
+    Say("could not reach " + (icon ? icon->name : std::string("an icon")));
 }
 
 }  // namespace Tamsel::Dev

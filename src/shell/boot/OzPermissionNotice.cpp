@@ -68,6 +68,7 @@ void OzPermissionNotice::Awake() {
         for (const char* name : {"Optional_title", "Optional_desc", "Optional_offset"})
             if (engine::Transform* t = FindDeep(transform(), name)) t->gameObject().SetActive(false);
 
+    engine::Debug::Log("[Debug] permission notice shown");
     engine::Time::timeScale = 0;
     if (requiredList) SettingPermission(*requiredList, nRequire);
     nPermissionCount = 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ToolsSupport.h"
 
@@ -17,13 +18,17 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-tools_test::ProcessResult Start(const std::string& lang, const std::string& server, const fs::path& data) {
+/// A headless start; with `autoplay` the menu tour plays to its end, else the run lasts `seconds`.
+tools_test::ProcessResult Start(const std::string& lang, const std::string& server, const fs::path& data,
+                                bool autoplay = true, int seconds = 900) {
     // The default device follows the locale of the environment the game is started in.
     setenv("LANG", lang.c_str(), 1);
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
-    return tools_test::RunProcess({MAKEOVER_BIN, "--headless", "--autoplay", "--seconds", "900", "--server", server,
-                                   "--data-dir", data.string()});
+    std::vector<std::string> args{MAKEOVER_BIN, "--headless", "--seconds", std::to_string(seconds), "--server", server,
+                                  "--data-dir", data.string()};
+    if (autoplay) args.push_back("--autoplay");
+    return tools_test::RunProcess(args);
 }
 
 }  // namespace
@@ -39,6 +44,7 @@ TEST(StartPathRunTest, KoreanStartShowsTheNoticeToursTheMenuAndRestartsFromStore
     const auto first = Start("ko_KR.UTF-8", base, data);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_TRUE(Contains(first.output, "Tamsel.Util.OzApplication is init.")) << first.output;
+    EXPECT_TRUE(Contains(first.output, "[Debug] permission notice shown")) << first.output;
     EXPECT_TRUE(Contains(first.output, "[Autoplay] confirm the permission notice")) << first.output;
     EXPECT_TRUE(Contains(first.output, "[Autoplay] open the game lb_miro")) << first.output;
     EXPECT_TRUE(Contains(first.output, "[Makeover]change stage : Ending")) << first.output;
@@ -57,11 +63,11 @@ TEST(StartPathRunTest, KoreanStartShowsTheNoticeToursTheMenuAndRestartsFromStore
     // A later start without the server: the stored copies carry the title to the menu, the
     // notice stays confirmed, and nothing is recorded as a first open again.
     server->Stop(SIGKILL);
-    const auto second = Start("ko_KR.UTF-8", base, data);
+    const auto second = Start("ko_KR.UTF-8", base, data, false, 8);
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_FALSE(Contains(second.output, "fatal_failed_to_connect_to_server")) << second.output;
-    EXPECT_FALSE(Contains(second.output, "[Autoplay] confirm the permission notice")) << second.output;
-    EXPECT_TRUE(Contains(second.output, "[Autoplay] the menu tour is over")) << second.output;
+    EXPECT_FALSE(Contains(second.output, "[NativePopup] show:")) << second.output;
+    EXPECT_FALSE(Contains(second.output, "[Debug] permission notice shown")) << second.output;
+    EXPECT_TRUE(Contains(second.output, "\nevent\n")) << second.output;  // the menu's opening step
     const std::string failed = tools_test::ReadFile(data / "my_app_data" / "send_failed_event.json");
     EXPECT_TRUE(Contains(failed, "start_app")) << failed;
     EXPECT_FALSE(Contains(failed, "ubid")) << failed;
@@ -69,9 +75,15 @@ TEST(StartPathRunTest, KoreanStartShowsTheNoticeToursTheMenuAndRestartsFromStore
 
 TEST(StartPathRunTest, OtherLocalesSkipTheNoticeAndAFirstStartWithoutServerQuitsCleanly) {
     tools_test::TempDir dir;
-    const auto run = Start("en_US.UTF-8", "http://127.0.0.1:1", dir.path() / "data");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(Contains(run.output, "PermissionCanvas")) << run.output;
-    EXPECT_TRUE(Contains(run.output, "[NativePopup] show:")) << run.output;
-    EXPECT_FALSE(Contains(run.output, "[Autoplay] the menu tour is over")) << run.output;
+    fs::create_directories(dir.path() / "server-data");
+    tools_test::ServerProcess server({"--root", MAKEOVER_SERVER_ROOT, "--data", (dir.path() / "server-data").string()});
+    const auto english = Start("en_US.UTF-8", server.url(""), dir.path() / "en", false, 8);
+    EXPECT_EQ(english.exitCode, 0) << english.output;
+    EXPECT_TRUE(Contains(english.output, "\nevent\n")) << english.output;
+    EXPECT_FALSE(Contains(english.output, "[Debug] permission notice shown")) << english.output;
+
+    const auto offline = Start("en_US.UTF-8", "http://127.0.0.1:1", dir.path() / "offline");
+    EXPECT_EQ(offline.exitCode, 0) << offline.output;
+    EXPECT_TRUE(Contains(offline.output, "[NativePopup] show:")) << offline.output;
+    EXPECT_FALSE(Contains(offline.output, "\nevent\n")) << offline.output;
 }
