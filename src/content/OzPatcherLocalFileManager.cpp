@@ -1,12 +1,11 @@
 #include "content/OzPatcherLocalFileManager.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/Application.h"
 #include "platform/AtomicFile.h"
 #include "platform/Debug.h"
+#include "platform/JsonLimits.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/StaticCoroutine.h"
 #include "platform/network/WebRequest.h"
@@ -18,25 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Depth of the deepest array or object, strings skipped; stops counting past `limit`.
-int NestingDepth(const std::string& text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '{' || c == '[') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) return deepest;
-        } else if (c == '}' || c == ']') --depth;
-    }
-    return deepest;
-}
+/// The limits of a version file or data list, received or stored.
+constexpr engine::JsonLimits kPatcherFileLimits{OzPatcherLocalFileManager::MAX_FILE_BYTES,
+                                                OzPatcherLocalFileManager::MAX_JSON_DEPTH};
 
 }  // namespace
 
@@ -60,9 +43,7 @@ std::optional<engine::Json> OzPatcherLocalFileManager::ParseLimited(const std::s
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
-    if (text.size() > MAX_FILE_BYTES) return fail("larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
-    if (NestingDepth(text, MAX_JSON_DEPTH) > MAX_JSON_DEPTH)
-        return fail("nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
+    if (std::string over = engine::CheckJsonLimits(text, kPatcherFileLimits); !over.empty()) return fail(over);
     engine::Json data = engine::Json::parse(text, nullptr, false);
     if (data.is_discarded()) return fail(text.empty() ? "empty" : "not JSON");
     if (!data.is_object()) return fail("not a JSON object");
@@ -72,24 +53,15 @@ std::optional<engine::Json> OzPatcherLocalFileManager::ParseLimited(const std::s
 void OzPatcherLocalFileManager::ReadLocalFile() {
     localFileText.clear();
     std::error_code ec;
-    const auto size = fs::file_size(localFileInfo, ec);
-    if (ec) {
+    if (!fs::exists(localFileInfo, ec)) {
         engine::Debug::Log("[Exception] no stored copy " + localFileInfo);
         return;
     }
-    if (size > MAX_FILE_BYTES) {
-        engine::Debug::LogError("[Exception] stored copy " + localFileInfo + " is larger than " +
-                                std::to_string(MAX_FILE_BYTES) + " bytes; not read");
-        return;
-    }
-    std::ifstream in(localFileInfo, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (!in && !in.eof()) {
-        engine::Debug::LogError("[Exception] cannot read the stored copy " + localFileInfo);
-        return;
-    }
-    localFileText = out.str();
+    std::string why;
+    if (auto text = engine::ReadFileWithin(localFileInfo, MAX_FILE_BYTES, &why))
+        localFileText = std::move(*text);
+    else
+        engine::Debug::LogError("[Exception] stored copy " + localFileInfo + " not read: " + why);
 }
 
 engine::Routine OzPatcherLocalFileManager::RunLocalFileUpdate() {
