@@ -173,6 +173,19 @@ def pop_in(delay=0.0):
                                                                         [delay + 0.5, 1]])])])
 
 
+def intro_preview(key, icons):
+    """A stage-0 object: the intro's preview of the four steps, top to bottom on a board at the left,
+    each icon (an art name under "intro/") shown by the intro in turn, with an arrow from the one before."""
+    kids = []
+    for i, icon in enumerate(icons):
+        arrow = [] if i == 0 else [node("arrow", rect=dict(rect((84, 50), (0, 104)), rotation=[0, 0, -90]),
+                                        comps=[image("intro/intro_arrow")])]
+        kids.append(node(icon, rect=rect((180, 188), (0, 315 - 210 * i)), comps=[image("intro/" + icon), pop_in()],
+                         children=arrow, active=False))
+    board = ui("preview", (250, 860), (-690, -50), comps=[image("intro/intro_board", sliced=True)], children=kids)
+    return canvas(key, "Stage", 0, [board])
+
+
 def bar(name, fill, icons):
     """The progress bar 'Slider': children 2, 3 and 5 are switched by the washing stage."""
     first = icons[0]

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/MakeoverGameLoader.h"
+#include "game/characters/SceneLookup.h"
 #include "game/machine/TutorialTouch.h"
 #include "game/stages/ButtonInfo.h"
 #include "game/stages/Container.h"
@@ -23,6 +24,8 @@ namespace Tamsel::Dev {
 
 using engine::Debug;
 using Util::OzSoundManager;
+using SceneLookup::ChildOf;
+using SceneLookup::Named;
 
 namespace {
 
@@ -30,17 +33,6 @@ const engine::Vector3 kPlayPosition{-362, -125, 0};
 // The effect and the second speech of the ending start this long after the ending speech.
 constexpr float kEndingBeat = 0.8334f;
 constexpr int kNails = 6;
-
-engine::GameObject* Named(const char* name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    if (!go) Debug::LogError(std::string("[Exception] the scene has no object '") + name + "'");
-    return go;
-}
-
-engine::GameObject* ChildOf(engine::GameObject* go, int index) {
-    if (!go || index < 0 || index >= go->transform().childCount()) return nullptr;
-    return &go->transform().GetChild(index)->gameObject();
-}
 
 /// Entry `index` of a choice list, or null when the choice is none (1001) or out of range.
 template <class T>
@@ -62,15 +54,6 @@ void RestartCollider(TouchReciever* r) {
 }
 
 }  // namespace
-
-TouchReciever* ZebboGameManager::ToolAt(int i) const {
-    if (!m_touchRecievers || i < 0 || i >= static_cast<int>(m_touchRecievers->size())) return nullptr;
-    return (*m_touchRecievers)[i].get();
-}
-
-void ZebboGameManager::MoveCharacter(engine::Vector3 p) {
-    if (m_mainCharater) m_mainCharater->transform().SetLocalPosition(p);
-}
 
 Container* ZebboGameManager::CharacterContainer() const {
     return m_mainCharater ? m_mainCharater->GetComponentInChildren<Container>(true) : nullptr;
@@ -175,7 +158,7 @@ void ZebboGameManager::AwakeStage02() {
     StageCanvasToUI();
     if (engine::GameObject* bubbles = Named("fx_bubble_group")) bubbles->SetActive(false);
     PlayCharacter(m_idle);
-    TouchReciever* basic = ToolAt(1);
+    TouchReciever* basic = SceneLookup::ReceiverAt(*this, 1);
     if (m_TTouch && basic)
         m_tutorialCor = StartRoutine(m_TTouch->DragTutorial(basic->transform().localPosition(), {-290, 0, 0}, 1.f, 3));
 }
@@ -184,8 +167,8 @@ void ZebboGameManager::Dril(const std::string& toolName) {
     if (!m_bar) return;
     m_bar->SetValue(m_bar->value() + 1.f / 12.f);
     if (toolName == "Fast") fastShare += 1.f / 12.f;
-    TouchReciever* fast = ToolAt(0);
-    TouchReciever* basic = ToolAt(1);
+    TouchReciever* fast = SceneLookup::ReceiverAt(*this, 0);
+    TouchReciever* basic = SceneLookup::ReceiverAt(*this, 1);
     engine::Transform* fastParent = fast ? fast->transform().parent() : nullptr;
     // The stage is over once the fast drill has gone; a layer breaking after that counts for nothing.
     const bool running = fastParent && fastParent->gameObject().activeSelf() && fast->gameObject().activeSelf();
@@ -206,7 +189,7 @@ void ZebboGameManager::AwakeStage03() {
     m_speechCor = StartRoutine(Stage03Speech());
     MakeoverFramework::AwakeStage03();
     StageCanvasToUI();
-    MoveCharacter(kPlayPosition);
+    if (m_mainCharater) m_mainCharater->transform().SetLocalPosition(kPlayPosition);
     if (m_touchRecievers) {
         const auto& nails = *m_touchRecievers;
         if (m_sprites.size() < nails.size()) m_sprites.resize(nails.size());
@@ -380,8 +363,8 @@ void ZebboGameManager::EndingTouch() {
     auto* sound = OzSoundManager::Instance();
     if (m_nowSound) sound->Stop(m_nowSound);
     m_nowSound = nullptr;
-    SetContainerObject(0, false);
-    SetContainerObject(0, true);
+    if (Container* c = CharacterContainer())
+        if (const auto* fx = At(c->objs, 0)) SceneLookup::Restart(fx->get());
     m_nowSound = PlayEffect("EndingSFX0" + std::to_string(engine::Random::Range(1, 3)), 1.f);
     if (m_anim_1) m_anim_1->Play(m_endingTap, 0, 0.f);
 }

@@ -73,9 +73,6 @@ private:
     void BuildEnding();
     /// Waits for the ending character's load, then builds the ending or leaves for the menu.
     engine::Routine CorWaitEnding();
-    void MoveCharacter(engine::Vector3 p);
-    /// Tool i of the stage, or null.
-    TouchReciever* ToolAt(int i) const;
     Container* CharacterContainer() const;
     TwoDimensionalContainer* CharacterSets() const;
     /// The canvas on the current stage object's first child goes to the "UI" sorting layer.
