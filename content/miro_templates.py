@@ -377,15 +377,7 @@ def character_4():
 
 def stage_0():
     """The intro's preview: the four steps top to bottom on a board at the left, shown one by one."""
-    icons = ["icon_wash", "icon_dry", "icon_color", "icon_dress"]
-    kids = []
-    for i, icon in enumerate(icons):
-        arrow = [] if i == 0 else [node("arrow", rect=dict(rect((84, 50), (0, 104)), rotation=[0, 0, -90]),
-                                        comps=[image("intro/intro_arrow")])]
-        kids.append(node(icon, rect=rect((180, 188), (0, 315 - 210 * i)), comps=[image("intro/" + icon), pop_in()],
-                         children=arrow, active=False))
-    board = ui("preview", (250, 860), (-690, -50), comps=[image("intro/intro_board", sliced=True)], children=kids)
-    return canvas("miro_stage_0", "Stage", 0, [board])
+    return intro_preview("miro_stage_0", ["icon_wash", "icon_dry", "icon_color", "icon_dress"])
 
 
 def stage_1():
