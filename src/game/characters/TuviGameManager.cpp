@@ -198,10 +198,13 @@ void TuviGameManager::Dry(const std::string& name) {
     if (m_bar->value() > m_cleanPer && !m_germs.empty()) {
         m_cleanPer += 0.3f;
         const int p = engine::Random::Range(0, static_cast<int>(m_germs.size()));
-        if (engine::Animator* germ = AnimatorOf(ChildOf(m_germsParent.get(), m_germs[p])))
-            germ->Play("tuvi_germ_out");
-        else
-            Debug::LogError("[Exception] germs has no germ " + std::to_string(m_germs[p]) + " with an animator");
+        // A missing "germs" was reported when the stage began; the bar still counts the germs off.
+        if (m_germsParent) {
+            if (engine::Animator* germ = AnimatorOf(ChildOf(m_germsParent.get(), m_germs[p])))
+                germ->Play("tuvi_germ_out");
+            else
+                Debug::LogError("[Exception] germs has no germ " + std::to_string(m_germs[p]) + " with an animator");
+        }
         m_germs.erase(m_germs.begin() + p);
         PlayEffect("Drop", 1.f);
         if (m_germs.empty()) m_idle = "tuvi_idle";
@@ -394,7 +397,8 @@ engine::Routine TuviGameManager::EndingTap(bool replay) {
         if (m_endingBubble) m_endingBubble->transform().SetLocalPosition(endingPos);
     }
     const auto colour = ChosenBubbleSprite();
-    for (int i = 0; i < kBubbles; ++i) {
+    // Without a bubble group (said once by Ending) there is nothing to bring up.
+    for (int i = 0; m_endingBubble && i < kBubbles; ++i) {
         engine::Ref<engine::GameObject> bubble = Bubble(i);
         if (!bubble) {
             Debug::LogError("[Exception] the bubble group has no bubble " + std::to_string(i));

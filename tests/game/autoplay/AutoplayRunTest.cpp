@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -216,3 +220,93 @@ TEST_F(AutoplayRunTest, ANailGameWhoseEndingCharacterIsMissingEndsInTheMenu) {
     // Nothing stood in for the ending character: no ending taps, no ending check button.
     EXPECT_EQ(p.Count("[Autoplay] tap the check button"), 4) << p.result.output;
 }
+
+namespace {
+
+/// Loudness (RMS of 16-bit samples, all channels) of each whole second of a PCM WAV file.
+std::vector<double> LoudnessPerSecond(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    std::vector<double> out;
+    if (bytes.size() < 12 || std::string(bytes.data(), 4) != "RIFF") return out;
+    std::uint32_t rate = 0, channels = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id(bytes.data() + at, 4);
+        const std::uint32_t size = u32(at + 4);
+        if (id == "fmt " && at + 16 <= bytes.size()) {
+            channels = static_cast<unsigned char>(bytes[at + 10]);
+            rate = u32(at + 12);
+        } else if (id == "data" && rate && channels) {
+            const size_t samples = std::min<size_t>(size, bytes.size() - at - 8) / 2;
+            const auto* pcm = reinterpret_cast<const std::int16_t*>(bytes.data() + at + 8);
+            const size_t perSecond = rate * channels;
+            for (size_t s = 0; s + perSecond <= samples; s += perSecond) {
+                double sum = 0;
+                for (size_t i = s; i < s + perSecond; ++i) sum += static_cast<double>(pcm[i]) * pcm[i];
+                out.push_back(std::sqrt(sum / static_cast<double>(perSecond)));
+            }
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(AutoplayRunTest, PlaysTheFaceGameFromItsIntroBackToTheMainMenuWithSound) {
+    tools_test::TempDir sound;
+    const fs::path wav = sound.path() / "tuvi.wav";
+    Played p = Play("lb_tuvi", 300, nullptr, {"--audio-out", wav.string()});  // the game takes about 70 s
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
+    EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
+
+    // Both brushes were used: the electric one brushed part of the bar, not all of it.
+    int brushReports = 0;
+    for (const auto& e : p.events) {
+        if (e.value("event", "") != "electric_brush_progressbar") continue;
+        ++brushReports;
+        ASSERT_TRUE(e["params"].contains("percent")) << e.dump();
+        EXPECT_GT(e["params"]["percent"].get<int>(), 0);
+        EXPECT_LT(e["params"]["percent"].get<int>(), 100);
+    }
+    EXPECT_EQ(brushReports, 1);
+    bool collected = false;
+    for (const std::string& line : tools_test::ReadLines(s_dir->path() / "server-data" / "collected_events.jsonl"))
+        collected = collected || (line.find("electric_brush_progressbar") != std::string::npos &&
+                                  line.find("percent") != std::string::npos);
+    EXPECT_TRUE(collected);
+    // The choices went through the buttons: a bath bomb, a face painting and an accessory.
+    std::map<std::string, std::string> finalItem;
+    for (const auto& e : p.events) {
+        const std::string type = e.contains("params") ? e["params"].value("type", "") : "";
+        if (type.size() > 6 && type.substr(type.size() - 6) == "_final") finalItem[e["event"].get<std::string>()] = type;
+    }
+    for (const char* list : {"tuvi_bathbomb_select", "tuvi_facepainting_select", "tuvi_acc_select"}) {
+        ASSERT_TRUE(finalItem.count(list)) << list;
+        EXPECT_NE(finalItem[list], "basic_final") << list;
+    }
+    // All five bubbles popped (the scene then comes back), and every stage ended by its check button.
+    EXPECT_EQ(std::count_if(p.lines.begin(), p.lines.end(),
+                            [](const std::string& l) { return l.rfind("[Autoplay] pop the bubble", 0) == 0; }),
+              5);
+    EXPECT_TRUE(p.Has("[Autoplay] watch the bubbles come back"));
+    EXPECT_EQ(p.Count("[Autoplay] tap the check button"), 5) << p.result.output;
+    EXPECT_TRUE(p.Has("[Autoplay] back in MainScene: the game is over")) << p.result.output;
+    for (const char* stage : {"Stage01", "Stage02", "Stage03", "Stage04", "Ending"})
+        EXPECT_TRUE(std::any_of(p.pictures.begin(), p.pictures.end(), [&](const std::string& f) {
+            return f.find(std::string("autoplay_") + stage + "_done") != std::string::npos;
+        })) << stage;
+    // The game is never silent for long: music under everything, speech and effects on top.
+    const std::vector<double> loud = LoudnessPerSecond(wav);
+    ASSERT_GE(loud.size(), 60u);
+    const auto audible = std::count_if(loud.begin(), loud.begin() + 60, [](double r) { return r > 500; });
+    EXPECT_GE(audible, 55) << "of the first 60 seconds";
+}
+

@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ContentServerFixture.h"
-#include "TestWorld.h"
-#include "ToolsSupport.h"
-#include "app/GameRegistration.h"
+#include "CharacterTemplates.h"
 #include "game/characters/ActionInAnimation.h"
 #include "game/characters/MiroGameManager.h"
 #include "game/machine/ToolObject.h"
@@ -45,64 +42,14 @@ namespace {
 const fs::path kContent = MIRO_CONTENT_DIR;
 const std::vector<std::string> kLooks = {"basic", "sailor", "princess", "overall", "raincoat", "sport", "tutu", "pajama"};
 
-class MiroTemplates : public testing_support::TestWorld {
-protected:
-    static void SetUpTestSuite() {
-        s_sources = std::make_unique<tools_test::TempDir>();
-        // The art and the sound table: the templates name both by address.
-        const fs::path content = s_sources->path() / "content";
-        fs::create_directories(content);
-        for (const char* key : {"miro_art", "miro_stage_sound"})
-            fs::copy(kContent / key, content / key, fs::copy_options::recursive);
-        s_server = std::make_unique<addressables_test::ContentServer>(content);
-    }
-    static void TearDownTestSuite() {
-        s_server.reset();
-        s_sources.reset();
-    }
-    void SetUp() override {
-        TestWorld::SetUp();
-        app::RegisterGameComponents();
-        Addressables::Reset();
-        Addressables::SetRemoteLoadPath(s_server->base() + "/");
-        auto op = Addressables::DownloadDependenciesAsync("lb_miro");
-        ASSERT_TRUE(addressables_test::RunUntil(engine(), [&] { return op.IsDone(); }));
-        ASSERT_EQ(op.Status(), AsyncOperationStatus::Succeeded) << op.OperationException();
-    }
-    void TearDown() override {
-        Addressables::Reset();
-        TestWorld::TearDown();
-    }
-
-    /// Instantiates a download key's template from content/ (or the game from the built-in
-    /// resources) and expects it to build without a single error line.
-    GameObject* Make(const std::string& key, Transform* parent = nullptr) {
-        const fs::path file = key == "ActivityMiro" ? fs::path(MIRO_GAME_TEMPLATE) : kContent / key / (key + ".json");
-        auto t = Template::FromFile(file.string(), key);
-        EXPECT_TRUE(t) << file;
-        if (!t) return nullptr;
-        GameObject* go = t->Instantiate(parent);
-        for (const auto& e : Debug::Captured())
-            EXPECT_NE(e.type, LogType::Error) << key << ": " << e.message;
-        return go;
-    }
-    static GameObject* Child(GameObject* go, int i) {
-        if (!go || i >= go->transform().childCount()) return nullptr;
-        return &go->transform().GetChild(i)->gameObject();
-    }
-    static std::vector<std::string> ReceiverNames() {
-        std::vector<std::string> out;
-        for (TouchReciever* r : FindObjectsOfType<TouchReciever>()) out.push_back(r->gameObject().name);
-        return out;
-    }
-    static void ExpectStates(Animator* a, const std::vector<std::string>& states, const std::string& who) {
-        ASSERT_NE(a, nullptr) << who;
-        for (const auto& s : states) EXPECT_TRUE(a->HasState(0, s)) << who << " lacks " << s;
-    }
-
-    static inline std::unique_ptr<tools_test::TempDir> s_sources;
-    static inline std::unique_ptr<addressables_test::ContentServer> s_server;
+struct Miro {
+    static constexpr const char* kPrefix = "miro";
+    static constexpr const char* kLabel = "lb_miro";
+    static constexpr const char* kGameKey = "ActivityMiro";
+    static constexpr const char* kGameTemplate = MIRO_GAME_TEMPLATE;
 };
+
+using MiroTemplates = character_templates::CharacterTemplates<Miro>;
 
 TEST_F(MiroTemplates, GameHoldsTheFrameworkGuideButtonHandAndBackgroundsInPixels) {
     GameObject* game = Make("ActivityMiro");
