@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     if (!opt.screenshotDir.empty()) engine::Screenshots::SetDirectory(opt.screenshotDir);
 
     engine::AudioEngine* audio = engine::AudioEngine::Instance();
-    if (!opt.audioOut.empty() && audio) audio->StartRecording();
+    if (!opt.audioOut.empty() && !(audio && audio->StartRecordingTo(opt.audioOut))) return 2;
 
     std::string first = opt.scene;
     // A game with downloadable content is fetched first, as the main menu would before opening it.
@@ -182,6 +182,6 @@ int main(int argc, char** argv) {
     // Events sent at quit (the run's loading times) get a short grace to reach the collector;
     // what is still open after it stays in the failed-event file for the next start.
     Tamsel::Util::OzLogSender::AwaitSendsInFlight(2.0, [&eng] { eng.Step(); });
-    if (!opt.audioOut.empty() && !(audio && audio->WriteWav(opt.audioOut))) return 1;
+    if (!opt.audioOut.empty() && !(audio && audio->FinishRecording())) return 1;
     return 0;
 }

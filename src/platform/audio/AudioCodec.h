@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,30 @@ std::vector<float> ResampleStereo(std::span<const float> stereo, int fromRate, i
 
 /// Writes a 16-bit PCM WAV file; false when the file cannot be written.
 bool WriteWav16(const std::string& path, std::span<const std::int16_t> interleaved, int rate, int channels);
+
+/// A 16-bit PCM WAV file written as the samples come: the header's sizes are fixed up at Finish.
+class WavStreamWriter {
+public:
+    WavStreamWriter() = default;
+    ~WavStreamWriter();
+    WavStreamWriter(const WavStreamWriter&) = delete;
+    WavStreamWriter& operator=(const WavStreamWriter&) = delete;
+
+    /// Creates (or empties) the file and writes the header; false when it cannot.
+    bool Open(const std::string& path, int rate, int channels);
+    /// Appends interleaved samples; a failure is remembered and reported by Finish.
+    void Append(std::span<const std::int16_t> interleaved);
+    /// Writes the final sizes and closes; false when any write failed.
+    bool Finish();
+    std::uint64_t dataBytes() const { return m_dataBytes; }
+
+private:
+    std::FILE* m_file = nullptr;
+    int m_rate = 0;
+    int m_channels = 0;
+    std::uint64_t m_dataBytes = 0;
+    bool m_ok = true;
+};
 
 /// Level above which SoftLimit starts bending the signal.
 inline constexpr float kLimiterKnee = 0.8f;

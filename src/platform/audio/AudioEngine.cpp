@@ -48,6 +48,10 @@ public:
     std::vector<std::uint32_t> freeSlots;
     bool recording = false;
     std::vector<std::int16_t> recorded;
+    /// When set, the mix goes to this file as it is made instead of into `recorded`.
+    std::unique_ptr<audio_detail::WavStreamWriter> stream;
+    std::vector<std::int16_t> streamBlock;
+    std::int64_t recordedFrames = 0;
     std::int64_t mixedFrames = 0;
 
     /// The slot for a live handle; null for a stale one. Caller holds the mutex.
@@ -108,12 +112,19 @@ public:
         }
         if (out) {
             for (int i = 0; i < 2 * frames; ++i) out[i] = SoftLimit(out[i]);
-            if (recording) {
+            if (recording && stream) {
+                // A long run's mix would otherwise live in memory to the end.
+                streamBlock.resize(static_cast<std::size_t>(2 * frames));
+                for (int i = 0; i < 2 * frames; ++i) streamBlock[static_cast<std::size_t>(i)] = ToPcm16(out[i]);
+                stream->Append(streamBlock);
+                recordedFrames += frames;
+            } else if (recording) {
                 // resize grows the buffer geometrically; reserving the exact size each block made
                 // every block copy the whole recording.
                 const std::size_t at = recorded.size();
                 recorded.resize(at + static_cast<std::size_t>(2 * frames));
                 for (int i = 0; i < 2 * frames; ++i) recorded[at + static_cast<std::size_t>(i)] = ToPcm16(out[i]);
+                recordedFrames += frames;
             }
         }
         mixedFrames += frames;
@@ -491,7 +502,36 @@ void AudioEngine::Render(std::span<float> interleavedStereo) {
 void AudioEngine::StartRecording() {
     std::lock_guard lock(m_core->mutex);
     m_core->recorded.clear();
+    m_core->stream.reset();
+    m_core->recordedFrames = 0;
     m_core->recording = true;
+}
+
+bool AudioEngine::StartRecordingTo(const std::string& path) {
+    auto stream = std::make_unique<audio_detail::WavStreamWriter>();
+    if (!stream->Open(path, kMixerRate, kMixerChannels)) {
+        Debug::LogError(fmt::format("[Audio] Cannot write {}", path));
+        return false;
+    }
+    std::lock_guard lock(m_core->mutex);
+    m_core->recorded.clear();
+    m_core->stream = std::move(stream);
+    m_core->recordedFrames = 0;
+    m_core->recording = true;
+    return true;
+}
+
+bool AudioEngine::FinishRecording() {
+    std::unique_ptr<audio_detail::WavStreamWriter> stream;
+    {
+        std::lock_guard lock(m_core->mutex);
+        m_core->recording = false;
+        stream = std::move(m_core->stream);
+    }
+    if (!stream) return false;
+    if (stream->Finish()) return true;
+    Debug::LogError("[Audio] The recorded mix could not be written whole");
+    return false;
 }
 
 void AudioEngine::StopRecording() {
@@ -506,7 +546,7 @@ bool AudioEngine::isRecording() const {
 
 double AudioEngine::recordedSeconds() const {
     std::lock_guard lock(m_core->mutex);
-    return static_cast<double>(m_core->recorded.size() / kMixerChannels) / kMixerRate;
+    return static_cast<double>(m_core->recordedFrames) / kMixerRate;
 }
 
 bool AudioEngine::WriteWav(const std::string& path) const {

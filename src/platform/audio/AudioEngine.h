@@ -120,6 +120,12 @@ public:
 
     /// Starts keeping everything mixed from now on, dropping what was kept before.
     void StartRecording();
+    /// Starts writing everything mixed from now on to a 16-bit 48 kHz stereo WAV file as it is mixed
+    /// (nothing of it stays in memory); false (and one error line) when the file cannot be made.
+    bool StartRecordingTo(const std::string& path);
+    /// Ends the recording StartRecordingTo began: fixes up the file's header and closes it; false
+    /// (and one error line) when any of it could not be written.
+    bool FinishRecording();
     /// Stops keeping the mix; what was kept stays available to WriteWav.
     void StopRecording();
     bool isRecording() const;

@@ -1,6 +1,7 @@
 // RIFF WAV reading and writing. Our own reader rather than SDL's so that
 // every PCM width, float data and the extensible header decode the same way
 // on every build, and so that a broken file says exactly what is wrong.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -116,12 +117,9 @@ DecodedAudio DecodeWav(std::span<const std::uint8_t> bytes) {
     throw AudioFormatError(haveFormat ? "no data chunk" : "no format chunk");
 }
 
-bool WriteWav16(const std::string& path, std::span<const std::int16_t> interleaved, int rate, int channels) {
-    if (interleaved.size() * 2 > 0xFFFFFFFFu - 36) return false;  // beyond what a RIFF size field holds
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) return false;
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(interleaved.size() * 2);
-    std::uint8_t header[44];
+namespace {
+
+void WavHeader(std::uint8_t (&header)[44], std::uint32_t dataBytes, int rate, int channels) {
     auto put16 = [&](int at, std::uint32_t v) {
         header[at] = static_cast<std::uint8_t>(v);
         header[at + 1] = static_cast<std::uint8_t>(v >> 8);
@@ -142,15 +140,75 @@ bool WriteWav16(const std::string& path, std::span<const std::int16_t> interleav
     put16(34, 16);
     std::memcpy(header + 36, "data", 4);
     put32(40, dataBytes);
-    if (std::fwrite(header, 1, sizeof header, file.get()) != sizeof header) return false;
-    std::vector<std::uint8_t> body(dataBytes);
-    for (std::size_t i = 0; i < interleaved.size(); ++i) {
-        const auto v = static_cast<std::uint16_t>(interleaved[i]);
-        body[2 * i] = static_cast<std::uint8_t>(v);
-        body[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+bool WriteSamples(std::FILE* file, std::span<const std::int16_t> interleaved) {
+    std::uint8_t bytes[8192];
+    for (std::size_t at = 0; at < interleaved.size();) {
+        const std::size_t n = std::min(interleaved.size() - at, sizeof bytes / 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto v = static_cast<std::uint16_t>(interleaved[at + i]);
+            bytes[2 * i] = static_cast<std::uint8_t>(v);
+            bytes[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+        }
+        if (std::fwrite(bytes, 1, 2 * n, file) != 2 * n) return false;
+        at += n;
     }
-    if (!body.empty() && std::fwrite(body.data(), 1, body.size(), file.get()) != body.size()) return false;
+    return true;
+}
+
+constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFu - 36;  // what a RIFF size field holds
+
+}  // namespace
+
+bool WriteWav16(const std::string& path, std::span<const std::int16_t> interleaved, int rate, int channels) {
+    if (interleaved.size() * 2 > kMaxDataBytes) return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) return false;
+    std::uint8_t header[44];
+    WavHeader(header, static_cast<std::uint32_t>(interleaved.size() * 2), rate, channels);
+    if (std::fwrite(header, 1, sizeof header, file.get()) != sizeof header) return false;
+    if (!WriteSamples(file.get(), interleaved)) return false;
     return std::fclose(file.release()) == 0;
+}
+
+WavStreamWriter::~WavStreamWriter() {
+    if (m_file) std::fclose(m_file);
+}
+
+bool WavStreamWriter::Open(const std::string& path, int rate, int channels) {
+    m_rate = rate;
+    m_channels = channels;
+    m_dataBytes = 0;
+    m_ok = true;
+    m_file = std::fopen(path.c_str(), "wb");
+    if (!m_file) return m_ok = false;
+    // Sizes of 0 until Finish: a reader of a run that was killed still finds the format, and
+    // readers that meet a streamed file take the samples that are there.
+    std::uint8_t header[44];
+    WavHeader(header, 0, rate, channels);
+    m_ok = std::fwrite(header, 1, sizeof header, m_file) == sizeof header;
+    return m_ok;
+}
+
+void WavStreamWriter::Append(std::span<const std::int16_t> interleaved) {
+    if (!m_file || !m_ok) return;
+    if (m_dataBytes + interleaved.size() * 2 > kMaxDataBytes) {
+        m_ok = false;  // the header could not say how long it is
+        return;
+    }
+    m_ok = WriteSamples(m_file, interleaved);
+    m_dataBytes += interleaved.size() * 2;
+}
+
+bool WavStreamWriter::Finish() {
+    if (!m_file) return false;
+    std::uint8_t header[44];
+    WavHeader(header, static_cast<std::uint32_t>(m_dataBytes), m_rate, m_channels);
+    bool ok = m_ok && std::fseek(m_file, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, m_file) == sizeof header;
+    ok = std::fclose(m_file) == 0 && ok;
+    m_file = nullptr;
+    return ok;
 }
 
 }  // namespace engine::audio_detail

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -230,6 +232,34 @@ TEST_F(SilentEngineTest, TheRecordingIsSoundExactlyWhereClipsPlay) {
     EXPECT_GT(rms(2.0, 2.005), 0.0);  // the stop fades rather than cuts
     EXPECT_LT(rms(2.0, 2.005), 0.4 * 0.5012);
     EXPECT_EQ(rms(2.005, 2.5), 0.0);
+}
+
+TEST_F(SilentEngineTest, StreamedRecordingGoesToItsFileAsItIsMixed) {
+    audio_test::TempDir dir;
+    const std::string path = dir.File("streamed.wav");
+    ASSERT_TRUE(audio->StartRecordingTo(path));
+    Voice sfx = audio->CreateVoice();
+    sfx.SetClip(Level(0.5f, 0.5));
+    sfx.Play();
+    RunFrames(60);  // 0.0 - 0.5 s: the clip, 0.5 - 1.0 s: nothing
+    EXPECT_NEAR(audio->recordedSeconds(), 1.0, 1e-9);
+    // The samples are on disk already (the header's sizes come at the end).
+    EXPECT_GE(std::filesystem::file_size(path), 44u + 2u * 2u * 40000u);
+    ASSERT_TRUE(audio->FinishRecording());
+    EXPECT_FALSE(audio->isRecording());
+    EXPECT_EQ(std::filesystem::file_size(path), 44u + 2u * 2u * 48000u);
+
+    const WavFile wav = ReadWav16(path);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.rate, 48000);
+    ASSERT_EQ(wav.samples.size(), 2u * 48000u);
+    EXPECT_NEAR(Rms(wav.samples, 0, 24000, 0), 0.5, 1e-3);
+    EXPECT_EQ(Rms(wav.samples, 24000, 48000, 1), 0.0);
+
+    engine::Debug::BeginCapture();
+    EXPECT_FALSE(audio->StartRecordingTo(dir.File("no/such/folder/x.wav")));
+    EXPECT_FALSE(audio->isRecording());
+    EXPECT_EQ(engine::Debug::CountLines("[Audio] Cannot write " + dir.File("no/such/folder/x.wav")), 1);
 }
 
 TEST_F(SilentEngineTest, LoudSumsAreLimitedNotWrapped) {
