@@ -177,8 +177,9 @@ HttpResult Http(const HttpRequest& request) {
         if (!request.contentType.empty()) {
             headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
         }
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     }
+    for (const auto& header : request.headers) headers = curl_slist_append(headers, header.c_str());
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) result.error = curl_easy_strerror(code);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);

@@ -64,6 +64,7 @@ struct HttpRequest {
     std::string contentType{};
     std::string range{};     ///< e.g. "10-19"
     bool pathAsIs = false;   ///< send ".." segments unchanged
+    std::vector<std::string> headers{};  ///< further "Name: value" lines
 };
 
 HttpResult Http(const HttpRequest& request);

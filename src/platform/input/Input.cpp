@@ -55,6 +55,8 @@ struct State {
     Vector2 mouse{};
     std::map<int, ButtonState> keys;
     LastTap lastTap;
+    std::string pendingText;
+    std::string inputString;
 };
 
 State& S() {
@@ -210,6 +212,10 @@ void Input::InjectKey(KeyCode key, bool down) {
     S().pending.push_back(e);
 }
 
+void Input::InjectText(std::string text) { S().pendingText += text; }
+
+const std::string& Input::inputString() { return S().inputString; }
+
 size_t Input::pendingEventCount() { return S().pending.size(); }
 
 void Input::Update() {
@@ -224,6 +230,8 @@ void Input::Update() {
     }
     for (auto& b : s.buttons) b.down = b.up = false;
     for (auto& [k, st] : s.keys) st.down = st.up = false;
+    s.inputString = std::move(s.pendingText);
+    s.pendingText.clear();
 
     std::set<int> fingersChanged, buttonsChanged, keysChanged;
     bool mouseDeferred = false;

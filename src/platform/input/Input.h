@@ -15,6 +15,7 @@
 // Positions are screen pixels with the origin at the bottom-left; positions
 // outside Screen::width x Screen::height are clamped to the nearest pixel.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/Math.h"
@@ -92,6 +93,8 @@ public:
     /// overlay that handled the back key itself).
     static void ConsumeKeyUp(KeyCode key);
     static bool anyKey();
+    /// The characters typed in this frame (UTF-8), as the keyboard's text input reports them.
+    static const std::string& inputString();
 
     // ---- injection (tests, autoplay, the SDL backend) -----------------------
     /// Queues a finger event for the next input phase. Began for a finger that is
@@ -102,6 +105,8 @@ public:
     static void InjectMouse(int button, bool down, Vector2 position);
     static void InjectMouseMove(Vector2 position);
     static void InjectKey(KeyCode key, bool down);
+    /// Queues typed text for the next frame's inputString.
+    static void InjectText(std::string text);
     /// Applies the queued events: the frame's input phase (the InputSystem calls it).
     static void Update();
     /// Forgets every touch, button, key and queued event (a new engine starts clean).

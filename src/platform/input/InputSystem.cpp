@@ -121,6 +121,9 @@ bool InputSystem::Translate(const SDL_Event& ev) {
             if (k != KeyCode::None) Input::InjectKey(k, ev.type == SDL_KEYDOWN);
             return true;
         }
+        case SDL_TEXTINPUT:
+            Input::InjectText(ev.text.text);
+            return true;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 if (Engine* e = Engine::Current()) e->SetFocus(ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -136,7 +139,7 @@ void InputSystem::OnInput() {
         // Only input and window events are taken; the rest (quit, audio, ...) stay queued for their owners.
         static const std::pair<Uint32, Uint32> kRanges[] = {
             {SDL_WINDOWEVENT, SDL_WINDOWEVENT},
-            {SDL_KEYDOWN, SDL_KEYUP},
+            {SDL_KEYDOWN, SDL_TEXTINPUT},
             {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP},
             {SDL_FINGERDOWN, SDL_FINGERMOTION},
         };

@@ -1,5 +1,7 @@
 // makeover-server: the remote side on loopback. Static files of the server root (catalogue,
 // bundles, version files, pictures) plus the log collector and the push registration.
+#include "tools/server/AccountRoutes.h"
+#include "tools/server/AccountStore.h"
 #include "tools/server/Collector.h"
 #include "tools/server/Hardening.h"
 #include "tools/server/StaticFiles.h"
@@ -63,6 +65,11 @@ int main(int argc, char** argv) {
                 return std::string(e.what());
             }
         });
+    makeover::server::AccountLimits accountLimits;
+    app.add_option("--access-token-seconds", accountLimits.accessTokenSeconds, "Lifetime of an account access token")
+        ->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--refresh-token-seconds", accountLimits.refreshTokenSeconds, "Lifetime of a refresh token")
+        ->capture_default_str()->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
 
     std::error_code ec;
@@ -78,6 +85,13 @@ int main(int argc, char** argv) {
     const StaticFiles files(root);
     JsonLinesFile events(fs::path(dataDir) / "collected_events.jsonl");
     JsonLinesFile registrations(fs::path(dataDir) / "push_registrations.jsonl");
+    std::unique_ptr<makeover::server::AccountStore> accounts;
+    try {
+        accounts = std::make_unique<makeover::server::AccountStore>(fs::path(dataDir) / "accounts.sqlite3", accountLimits);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "makeover-server: {}\n", e.what());
+        return 1;
+    }
     FailPolicy failPolicy(failLog.empty() ? 0 : FailPolicy::ParseEvery(failLog));
 
     // Signals are taken by one thread with sigwait, so stopping never runs inside a signal handler;
@@ -94,6 +108,7 @@ int main(int argc, char** argv) {
     // Small answers on kept-alive connections would otherwise wait for the peer's delayed ack.
     server.set_tcp_nodelay(true);
 
+    makeover::server::RegisterAccountRoutes(server, *accounts);  // before the catch-all GET
     server.Get(R"(/.*)", [&files](const httplib::Request& request, httplib::Response& response) {
         files.Serve(request, response);
     });
