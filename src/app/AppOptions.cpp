@@ -91,6 +91,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
         ->check(CLI::IsMember({"ok", "cancel", "none"}));
     cli.add_option("--audio-out", out.audioOut, "Write the mixed sound of the run to this WAV file at exit");
     cli.add_flag("--autoplay", out.autoplay, "play the game by itself with touches, like a child");
+    cli.add_flag("--autoplay-account", out.autoplayAccount,
+                 "with --autoplay: pass the grown-ups' gate, sign up, sign out and sign in again");
     cli.add_option("--screenshot", out.screenshotDir, "Write a PNG frame into this folder at every stage and scene change");
     try {
         cli.parse(argc, argv);

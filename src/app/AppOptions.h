@@ -29,6 +29,8 @@ struct AppOptions {
     std::string dialogs = "ok";
     /// The game plays itself through injected touches (or the mouse).
     bool autoplay = false;
+    /// The autoplayer also signs up, out and in through the info popup.
+    bool autoplayAccount = false;
 };
 
 /// What makes the options unusable before anything runs (a time that is not finite, a data,

@@ -144,7 +144,11 @@ int main(int argc, char** argv) {
     if (opt.game && !opt.scene.empty()) engine::SceneManager::LoadSceneAsync("Activity");
     if (fetchGame) app::DirectGameStart::Begin(*opt.game);
     // Without a game the player tours the menu, playing each game the server has.
-    if (opt.autoplay) Tamsel::Dev::AutoPlayer::Spawn()->SetMenuTour(!opt.game.has_value());
+    if (opt.autoplay) {
+        Tamsel::Dev::AutoPlayer* player = Tamsel::Dev::AutoPlayer::Spawn();
+        player->SetMenuTour(!opt.game.has_value());
+        player->SetAccountTour(opt.autoplayAccount);
+    }
 
     // Headless runs have a default limit so that a forgotten --seconds never hangs a script.
     double limit = opt.seconds > 0 ? opt.seconds : (headless ? 600.0 : 0.0);

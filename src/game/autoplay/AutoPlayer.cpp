@@ -36,6 +36,7 @@
 #include "shell/SceneController.h"
 #include "shell/boot/OzPermissionNotice.h"
 #include "shell/menu/DownloadIcon.h"
+#include "shell/account/AccountAutoPlay.h"
 #include "shell/menu/MainScene.h"
 
 namespace Tamsel::Dev {
@@ -989,7 +990,16 @@ bool InMenu() {
 
 }  // namespace
 
+AccountAutoPlay::Finger AutoPlayer::AccountFinger() {
+    return {[this](Vector2 at) { return Tap(at); }, [](engine::GameObject& go) { return VisiblePoint(go); }, &Say};
+}
+
 engine::Routine AutoPlayer::TourStep() {
+    // The agreement of a first start comes before anything else.
+    if (AccountAutoPlay::PolicyOpen()) {
+        co_await AccountAutoPlay::PassPolicy(AccountFinger());
+        co_return;
+    }
     // The permission notice comes first where it shows.
     for (Util::OzPermissionNotice* notice : engine::FindObjectsOfType<Util::OzPermissionNotice>()) {
         if (!notice->button) continue;
@@ -1008,6 +1018,12 @@ engine::Routine AutoPlayer::TourStep() {
     }
     co_await WaitForDownloads();
     if (!InMenu()) co_return;
+
+    if (m_accountTour && !m_toured.count("#account")) {
+        m_toured.insert("#account");
+        co_await AccountAutoPlay::PlayAccount(AccountFinger());
+        co_return;
+    }
 
     // Every game whose content came, one after another.
     for (engine::GameObject* icon : MenuIcons("lb_")) {

@@ -31,6 +31,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
+#include "shell/account/AccountAutoPlay.h"
 
 namespace engine {
 class Collider2D;
@@ -58,6 +59,8 @@ public:
     /// menu for the downloads, then opens each game whose content arrived, plays it and comes
     /// back; then the guide's narration, the toys and one video. A headless tour ends the run.
     void SetMenuTour(bool on) { m_menuTour = on; }
+    /// On: the menu tour first opens the info popup and signs up, out and in again.
+    void SetAccountTour(bool on) { m_accountTour = on; }
 
     void Start() override;
     /// Lifts a finger that is still down, so that nothing stays pressed.
@@ -67,6 +70,8 @@ private:
     using FrameworkRef = engine::Ref<MakeoverFramework>;
 
     engine::Routine Play();
+    /// Lends the finger to the account and agreement steps.
+    AccountAutoPlay::Finger AccountFinger();
     engine::Routine PlayIntro(FrameworkRef fw);
     engine::Routine PlayWash(FrameworkRef fw);
     engine::Routine PlayDry(FrameworkRef fw);
@@ -123,6 +128,7 @@ private:
     engine::Vector2 m_at{};
     bool m_finished = false;
     bool m_menuTour = false;
+    bool m_accountTour = false;
     /// Labels of the icons the tour has opened or tapped.
     std::set<std::string> m_toured;
     /// Scrolls of a list in a row that brought no new button into view.

@@ -81,7 +81,7 @@ Json Keyboard() {
     keys.push_back(ui::ButtonNode("key_shift", ui::At(-4.0f * kKeyPitchX, y, 2 * kKeyW + 10, kKeyH), "ABC", "tid_key", 40, kInk));
     keys.push_back(ui::ButtonNode("key_space", ui::At(0.5f * kKeyPitchX, y, 5 * kKeyPitchX, kKeyH), "", "tid_key", 40, kInk));
     keys.push_back(ui::ButtonNode("key_back", ui::At(4.0f * kKeyPitchX, y, 2 * kKeyW + 10, kKeyH), "DEL", "tid_key", 40, kInk));
-    return ui::Node("keyboard", ui::At(0, -40, 1300, 600), Json::array(), std::move(keys));
+    return ui::Node("keyboard", ui::At(0, 6, 1300, 600), Json::array(), std::move(keys));
 }
 
 template <class T>
@@ -292,9 +292,9 @@ TIDScreen* OpenCredentialsScreen(const std::string& kind) {
         Field("field_email", 320, TIDText("tid_email")),
         Field("field_password", 196, TIDText("tid_password")),
         Label("txt_message", ui::At(-60, 108, 1400, 64), "", 36, kInk),
-        ui::ButtonNode("btn_ok", ui::At(650, 320, 300, 120), TIDText(signup ? "create_account" : "sign_in"),
-                       "tid_button", 40),
-        ui::ButtonNode("btn_cancel", ui::At(650, 196, 300, 120), TIDText("alert_button_cancel"), "tid_button_grey", 40,
+        ui::ButtonNode("btn_ok", ui::At(660, 320, 340, 120), TIDText(signup ? "create_account" : "sign_in"),
+                       "tid_button", 36),
+        ui::ButtonNode("btn_cancel", ui::At(660, 196, 340, 120), TIDText("alert_button_cancel"), "tid_button_grey", 40,
                        kInk),
         Keyboard(),
     });

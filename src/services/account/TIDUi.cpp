@@ -5,6 +5,7 @@
 #include "platform/Transform.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 
 namespace Kestrano::Tid::ui {
@@ -62,7 +63,17 @@ Json ScreenRoot(const std::string& name, int order, Json children) {
     return root;
 }
 
+void EnsureEventSystem() {
+    if (engine::EventSystem::current()) return;
+    engine::Template events("EventSystem", "",
+                           Json{{"name", "EventSystem"},
+                                {"components", Json::array({Json{{"type", "EventSystem"}},
+                                                            Json{{"type", "StandaloneInputModule"}}})}});
+    events.Instantiate(nullptr, /*keepName=*/true);
+}
+
 engine::GameObject* Build(const std::string& name, const Json& root) {
+    EnsureEventSystem();
     engine::Template screen(name, "", root);
     engine::GameObject* go = screen.Instantiate(nullptr, /*keepName=*/true);
     if (go) engine::DontDestroyOnLoad(*go);

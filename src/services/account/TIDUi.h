@@ -36,6 +36,9 @@ Json ButtonNode(const std::string& name, Json rect, const std::string& label, co
 /// a dimmed backdrop that takes every touch, then `children`.
 Json ScreenRoot(const std::string& name, int order, Json children);
 
+/// Makes sure taps reach the UI: an event system in the active scene when none is running (the
+/// first scenes have none of their own).
+void EnsureEventSystem();
 /// Instantiates a tree as a root object that survives scene changes.
 engine::GameObject* Build(const std::string& name, const Json& root);
 

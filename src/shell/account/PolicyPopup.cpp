@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "services/account/OzTIDWrapper.h"
+#include "services/account/TIDUi.h"
 #include "shell/PopupManager.h"
 
 namespace {
@@ -44,6 +45,7 @@ void PolicyPopup::Open(std::function<void(bool)> callback) {
         if (callback) open->m_waiting.push_back(std::move(callback));
         return;
     }
+    Kestrano::Tid::ui::EnsureEventSystem();
     auto screen = Tamsel::Util::OzResourceLoader::Load<engine::Template>(TEMPLATE_PATH);
     engine::GameObject* go = screen ? screen->Instantiate() : nullptr;
     PolicyPopup* popup = go ? go->GetComponent<PolicyPopup>() : nullptr;

@@ -1,8 +1,10 @@
 #include "shell/layout/ShellComponents.h"
 
+#include "media/IntroScript.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ui/Event.h"
 #include "shell/BasePopup.h"
+#include "shell/account/AccountComponents.h"
 #include "shell/boot/BootComponents.h"
 #include "shell/CoreUI.h"
 #include "shell/layout/AspectRatioClamper.h"
@@ -39,6 +41,8 @@ void RegisterShellComponents() {
     engine::EventMethods::Register<CoreUI>("LoadMain", &CoreUI::LoadMain);
     engine::EventMethods::Register<CoreUI>("ShowEndingPopup", &CoreUI::ShowEndingPopup);
     RegisterBootComponents();
+    RegisterAccountComponents();
+    Util::RegisterIntroComponents();
 }
 
 }  // namespace Tamsel::Dev
