@@ -67,6 +67,9 @@ bool OzMembershipUtils::IsFirstLogin() {
 
 void OzMembershipUtils::SetNetworkState(bool reachable) {
     NetworkState& n = N();
+    // What is set now wins over a probe still under way.
+    ++n.generation;
+    n.probing = false;
     n.known = true;
     n.reachable = reachable;
     n.checkedAt = std::chrono::steady_clock::now();

@@ -229,8 +229,8 @@ std::optional<std::int64_t> AccountStore::LoginDelayLeft(const std::string& emai
     if (failures.Bind(1, email).Step() != SQLITE_ROW) return std::nullopt;
     const std::int64_t count = failures.Int(0);
     const std::int64_t last = failures.Int(1);
-    if (count < m_limits.freeFailures) return std::nullopt;
-    const std::int64_t steps = std::min<std::int64_t>(count - m_limits.freeFailures, 20);
+    if (count <= m_limits.freeFailures) return std::nullopt;
+    const std::int64_t steps = std::min<std::int64_t>(count - m_limits.freeFailures - 1, 20);
     const std::int64_t delay = std::min(m_limits.firstDelaySeconds << steps, m_limits.maxDelaySeconds);
     if (now >= last + delay) return std::nullopt;
     return last + delay - now;
