@@ -17,6 +17,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/Screen.h"
+#include "services/account/TIDScreens.h"
 #include "services/device/OzLanguageManager.h"
 #include "services/device/OzNativePopupController.h"
 #include "services/device/OzPermission.h"
@@ -97,6 +98,7 @@ TEST_F(StartTest, TitleCoverFollowsTheContentsLanguage) {
 
 TEST_F(StartTest, OutsideKoreaTheTitleHoldsThreeSecondsThenTheMenuOpens) {
     engine::Device::Override("locale.country", "US");
+    engine::PlayerPrefs::SetInt("policy_agree", 1);  // a returning player: no agreement screen
     ASSERT_TRUE(engine::SceneManager::ActivateNow("Intro"));
     ASSERT_TRUE(RunUntilScene("MainScene")) << LogText();
     EXPECT_GE(Dev::TitleScene::s_handOverTime - Dev::TitleScene::s_startTime, Dev::TitleScene::MIN_TITLE_SECONDS);
@@ -198,12 +200,12 @@ TEST_F(StartTest, MenuNarrationToysAndPlaceholders) {
     bird->PlayAnimation();
     EXPECT_EQ(bird->m_currentAniIndex, before);
 
-    // Until their parts exist, the info button and a ready video write one line each.
+    // Until its part exists, a ready video writes one line; the info button asks the grown-ups first.
     DownloadIcon::s_keyReady[Object("video_miro").GetComponent<DownloadIcon>()->ContentKey()] = true;
     Object("video_miro").GetComponent<engine::Button>()->Press();
     Object("btn_info").GetComponent<engine::Button>()->Press();
     EXPECT_EQ(CountLines("[Debug] video_miro: this build has no video scene yet"), 1);
-    EXPECT_EQ(CountLines("[Debug] info: this build has no account popup yet"), 1);
+    EXPECT_NE(Kestrano::Tid::FindScreen("kidslock"), nullptr);
     EXPECT_FALSE(Dev::SceneController::IsLoading());
 }
 

@@ -11,7 +11,7 @@
 
 #include "platform/Application.h"
 #include "platform/Debug.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/AtomicFile.h"
 
 namespace Kestrano::Tid {
 
