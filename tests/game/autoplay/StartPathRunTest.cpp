@@ -77,6 +77,9 @@ TEST(StartPathRunTest, OtherLocalesSkipTheNoticeAndAFirstStartWithoutServerQuits
     tools_test::TempDir dir;
     fs::create_directories(dir.path() / "server-data");
     tools_test::ServerProcess server({"--root", MAKEOVER_SERVER_ROOT, "--data", (dir.path() / "server-data").string()});
+    // Runs without autoplay have nobody to tick the first start's agreement: these players gave it.
+    for (const char* folder : {"en", "offline"})
+        tools_test::WriteFile(dir.path() / folder / "prefs.json", R"({"policy_agree": {"int": 1}})");
     const auto english = Start("en_US.UTF-8", server.url(""), dir.path() / "en", false, 8);
     EXPECT_EQ(english.exitCode, 0) << english.output;
     EXPECT_TRUE(Contains(english.output, "\nevent\n")) << english.output;
