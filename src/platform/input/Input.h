@@ -93,7 +93,8 @@ public:
     /// overlay that handled the back key itself).
     static void ConsumeKeyUp(KeyCode key);
     static bool anyKey();
-    /// The characters typed in this frame (UTF-8), as the keyboard's text input reports them.
+    /// The characters typed in this frame (UTF-8), as the keyboard's text input reports them; in a
+    /// window Backspace, Tab and Return appear in it too ('\b', '\t', '\r'), in typing order.
     static const std::string& inputString();
 
     // ---- injection (tests, autoplay, the SDL backend) -----------------------

@@ -116,6 +116,14 @@ bool InputSystem::Translate(const SDL_Event& ev) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // Editing keys also join the typed text, so that a reader of inputString sees them in
+            // the order they were typed even when several keys fall into one slow frame.
+            if (ev.type == SDL_KEYDOWN) {
+                const SDL_Keycode sym = ev.key.keysym.sym;
+                if (sym == SDLK_BACKSPACE) Input::InjectText("\b");
+                if (!ev.key.repeat && sym == SDLK_TAB) Input::InjectText("\t");
+                if (!ev.key.repeat && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) Input::InjectText("\r");
+            }
             if (ev.key.repeat) return true;
             KeyCode k = ToKeyCode(ev.key.keysym.sym);
             if (k != KeyCode::None) Input::InjectKey(k, ev.type == SDL_KEYDOWN);

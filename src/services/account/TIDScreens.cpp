@@ -250,27 +250,54 @@ void TIDScreen::Update() {
         return;
     }
     if (m_busy) return;
-    if (auto* gate = dynamic_cast<KidsLockScreen*>(this)) {
-        for (char c : engine::Input::inputString()) {
-            if (c >= '0' && c <= '9') gate->TypeDigit(c);
+    // Typed text in order; Backspace, Tab and Return come inside it from a window's keyboard, and
+    // as plain key presses from injected input.
+    const std::string& typed = engine::Input::inputString();
+    const bool editingInText = typed.find_first_of("\b\t\r") != std::string::npos;
+    auto* gate = dynamic_cast<KidsLockScreen*>(this);
+    std::string run;
+    auto flush = [&] {
+        if (run.empty()) return;
+        if (gate) {
+            for (char c : run) {
+                if (c >= '0' && c <= '9') gate->TypeDigit(c);
+            }
+        } else {
+            Type(run);
         }
-        if (engine::Input::GetKeyDown(engine::KeyCode::Backspace)) gate->EraseDigit();
-        if (engine::Input::GetKeyDown(engine::KeyCode::Return)) gate->Submit();
-        return;
-    }
-    if (!engine::Input::inputString().empty()) Type(engine::Input::inputString());
-    if (engine::Input::GetKeyDown(engine::KeyCode::Backspace)) Backspace();
-    if (engine::Input::GetKeyDown(engine::KeyCode::Tab) && !fields.empty()) {
-        int index = 0;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i] && fields[i]->focused()) index = static_cast<int>((i + 1) % fields.size());
+        run.clear();
+    };
+    auto submit = [&] {
+        if (gate) return gate->Submit();
+        if (onSubmit) {
+            auto f = onSubmit;
+            f();
         }
-        Focus(index);
+    };
+    for (char c : typed) {
+        if (c != '\b' && c != '\t' && c != '\r') {
+            run.push_back(c);
+            continue;
+        }
+        flush();
+        if (c == '\b') gate ? gate->EraseDigit() : Backspace();
+        if (c == '\t' && !gate) FocusNext();
+        if (c == '\r') return submit();  // the screen may be gone now
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::Return) && onSubmit) {
-        auto submit = onSubmit;
-        submit();
+    flush();
+    if (editingInText) return;
+    if (engine::Input::GetKeyDown(engine::KeyCode::Backspace)) gate ? gate->EraseDigit() : Backspace();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Tab) && !gate) FocusNext();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Return)) submit();
+}
+
+void TIDScreen::FocusNext() {
+    if (fields.empty()) return;
+    int index = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i] && fields[i]->focused()) index = static_cast<int>((i + 1) % fields.size());
     }
+    Focus(index);
 }
 
 TIDScreen* FindScreen(const std::string& kind) {

@@ -56,6 +56,8 @@ public:
     std::vector<engine::Ref<engine::Button>> buttons;
 
     void Focus(int index);
+    /// The field after the focused one (the first after the last).
+    void FocusNext();
     TIDTextField* FocusedField() const;
     /// Typing from the on-screen keyboard or the real one.
     void Type(const std::string& text);

@@ -13,6 +13,7 @@
 #include "AccountFixture.h"
 #include "platform/Application.h"
 #include "platform/Debug.h"
+#include "platform/input/Input.h"
 #include "platform/localization/Localization.h"
 #include "platform/ui/Text.h"
 #include "services/account/AccountClient.h"
@@ -173,6 +174,19 @@ TEST_F(AccountTest, ANewStartIsSignedInRefreshesAndLogsOutForGood) {
     // Signed in again with the same account.
     auto login = Credentials("login", "PARENT@example.org", kPassword);
     EXPECT_TRUE(login.success);
+    EXPECT_EQ(MembershipManager::UserEmail(), kEmail);
+}
+
+TEST_F(AccountTest, AWindowKeyboardTypesIntoTheRightFieldsEvenWhenOneFrameHoldsManyKeys) {
+    ASSERT_TRUE(Credentials("signup", kEmail, kPassword).success);
+    TamselID::getInstance().Clear();
+    std::optional<TIDCallbackResult> result;
+    MembershipManager::Login([&](const TIDCallbackResult& r) { result = r; });
+    RunFrames(1);
+    // A slow frame: the whole e-mail, a mistake taken back, Tab, the password and Return at once.
+    engine::Input::InjectText(kEmail + "x\b\t" + kPassword + "\r");
+    ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->success);
     EXPECT_EQ(MembershipManager::UserEmail(), kEmail);
 }
 
