@@ -6,6 +6,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
+#include "platform/Task.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/addressables/AddressablesSystem.h"
@@ -76,7 +77,13 @@ Engine::~Engine() {
     SceneManager::Reset();
     // Objects torn down with the world get no contact messages.
     if (auto* physics = m_world->GetSystem<PhysicsSystem>()) physics->StopMessages();
+    // Tasks still waiting would never resume once the world and its queue are
+    // gone: they unwind now (while the world is there for their destructors),
+    // and again after it for the ones whose operations the world took along.
+    // An inner engine leaves the tasks of the outer one alone.
+    if (!m_previous) detail::CancelAllTasks();
     m_world.reset();
+    if (!m_previous) detail::CancelAllTasks();
     MainThread::Clear();
     g_engine = m_previous;
 }

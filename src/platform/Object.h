@@ -11,6 +11,11 @@
 namespace engine {
 
 class World;
+class Object;
+namespace detail {
+struct TaskPromiseBase;
+void CancelTasksOwnedBy(Object&);
+}  // namespace detail
 
 /// A slot index plus a generation; generation 0 is the null handle.
 struct ObjectId {
@@ -28,7 +33,9 @@ public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() = default;
+    virtual ~Object() {
+        if (m_tasks) detail::CancelTasksOwnedBy(*this);
+    }
 
     ObjectId GetId() const { return m_id; }
     /// Unique for the process, never reused.
@@ -40,7 +47,10 @@ public:
 
 private:
     friend class World;
+    friend struct detail::TaskPromiseBase;
+    friend void detail::CancelTasksOwnedBy(Object&);
     ObjectId m_id{};
+    detail::TaskPromiseBase* m_tasks = nullptr;  // unfinished member tasks, newest first
     int m_instanceId = 0;
     bool m_destroyPending = false;
 };

@@ -10,16 +10,29 @@
 // A Task starts eagerly, runs until its first co_await and is resumed on the
 // main thread when what it waits for completes. Dropping a Task does not stop
 // it; an exception that escapes a task nobody awaits goes to the error log.
-// A task that is a member of an engine object is cancelled when that object
-// has been destroyed by the time it would resume: it then unwinds with
-// TaskCancelled instead of touching a dead object.
+//
+// Cancellation is kept by the task itself, so code after an await never runs
+// on a dead object:
+//  - A task that is a member coroutine of an engine object is owned by it. When
+//    the object is destroyed, its suspended tasks are resumed at once and unwind
+//    with TaskCancelled (their frames are freed then, destructors run); a task
+//    that is running at that moment unwinds at its next co_await.
+//  - A stop reaches the task being awaited: a cancelled task cancels the task it
+//    waits for, and so on down the chain; each one unwinds, and the
+//    TaskCancelled reaches every awaiting parent.
+//  - A task waiting on an operation that is dropped without completing is
+//    cancelled in the next continuation phase, and whatever still waits when the
+//    outermost engine shuts down is cancelled then, so no frame is leaked.
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/MainThread.h"
 #include "platform/Object.h"
@@ -31,42 +44,76 @@ public:
     TaskCancelled() : std::runtime_error("[Exception] task cancelled: its object was destroyed") {}
 };
 
+template <class T = void>
+class Task;
+
 namespace detail {
 void LogUnobservedTaskError(std::exception_ptr e);
 
+/// One suspension of a coroutine on an operation that reports its end by a
+/// callback. Shared by the awaiter and the callback, so that whichever comes
+/// second sees what the other did.
+struct PendingWait {
+    enum class State : uint8_t { Waiting, Posted, Resumed, Cancelled };
+    std::coroutine_handle<> handle;
+    State state = State::Waiting;
+
+    /// The operation finished: resume in the main thread's continuation phase.
+    static void Completed(const std::shared_ptr<PendingWait>& w);
+    /// Resume now; the await throws TaskCancelled.
+    void Cancel();
+};
+
 struct TaskPromiseBase {
+    TaskPromiseBase();
+    ~TaskPromiseBase();
+    TaskPromiseBase(const TaskPromiseBase&) = delete;
+    TaskPromiseBase& operator=(const TaskPromiseBase&) = delete;
+
+    std::coroutine_handle<> self;
     std::coroutine_handle<> continuation;
     std::exception_ptr exception;
     bool done = false;
     bool detached = false;
     bool observed = false;
+    bool stopRequested = false;
     bool hasOwner = false;
     Ref<Object> owner;
 
-    void SetOwner(Object& self) {
-        hasOwner = true;
-        owner = Ref<Object>(&self);
-    }
+    /// What the suspended task waits for (at most one is set).
+    TaskPromiseBase* awaiting = nullptr;
+    std::shared_ptr<PendingWait> wait;
 
-    bool OwnerGone() const { return hasOwner && !owner; }
+    void SetOwner(Object& self);
+    bool StopRequested() const { return stopRequested || (hasOwner && !owner); }
+    /// Cancels this task and the one it waits for. May resume and free the
+    /// frame: touch nothing of the promise afterwards.
+    void RequestStop();
+    /// Called when the body has ended.
+    void Finished();
+
+private:
+    friend void CancelTasksOwnedBy(Object&);
+    friend void CancelAllTasks();
+    friend size_t LiveTaskCount();
+    void LinkOwner(Object& obj);
+    void UnlinkOwner();
+
+    Object* m_ownerObject = nullptr;  // set while listed with the owner
+    TaskPromiseBase* m_prevOwned = nullptr;
+    TaskPromiseBase* m_nextOwned = nullptr;
+    TaskPromiseBase* m_prevLive = nullptr;
+    TaskPromiseBase* m_nextLive = nullptr;
 };
 
-/// Resumes a suspended task on the main thread, or cancels it when its owner died.
-template <class P>
-void ResumeLater(std::coroutine_handle<P> h, bool* cancelledFlag) {
-    MainThread::Post([h, cancelledFlag] {
-        if constexpr (std::is_base_of_v<TaskPromiseBase, P>) {
-            if (h.promise().OwnerGone()) *cancelledFlag = true;
-        }
-        h.resume();
-    });
-}
-}  // namespace detail
+/// Cancels every unfinished task owned by `obj` (the world calls it when the
+/// object is destroyed, with the object's handles already null).
+void CancelTasksOwnedBy(Object& obj);
+/// Cancels every suspended task (the outermost engine's shutdown).
+void CancelAllTasks();
+/// Unfinished task frames (for tests).
+size_t LiveTaskCount();
 
-template <class T = void>
-class Task;
-
-namespace detail {
 template <class T>
 struct TaskPromise : TaskPromiseBase {
     std::optional<T> value;
@@ -78,6 +125,52 @@ struct TaskPromise : TaskPromiseBase {
 template <>
 struct TaskPromise<void> : TaskPromiseBase {
     void return_void() {}
+};
+
+template <class T>
+struct IsTaskType : std::false_type {};
+template <class T>
+struct IsTaskType<Task<T>> : std::true_type {};
+
+/// Awaiting one task from another: links the two so that a stop of the parent
+/// reaches the child, and checks the parent's own stop when it resumes.
+template <class U>
+struct ChildTaskAwaiter {
+    Task<U>& child;
+    TaskPromiseBase& parent;
+    bool await_ready() {
+        if (parent.StopRequested()) {
+            child.RequestStop();
+            return true;
+        }
+        return child.IsDone();
+    }
+    void await_suspend(std::coroutine_handle<> h) {
+        child.promise().continuation = h;
+        parent.awaiting = &child.promise();
+    }
+    decltype(auto) await_resume() {
+        parent.awaiting = nullptr;
+        if (parent.StopRequested()) throw TaskCancelled();
+        return child.GetResult();
+    }
+};
+
+/// Any other awaitable inside a task: the task's stop is checked before it
+/// waits and after it resumes.
+template <class Awaiter>
+struct StopCheckedAwaiter {
+    Awaiter inner;
+    TaskPromiseBase& task;
+    bool await_ready() { return task.StopRequested() || inner.await_ready(); }
+    template <class P>
+    decltype(auto) await_suspend(std::coroutine_handle<P> h) {
+        return inner.await_suspend(h);
+    }
+    decltype(auto) await_resume() {
+        if (task.StopRequested()) throw TaskCancelled();
+        return inner.await_resume();
+    }
 };
 }  // namespace detail
 
@@ -100,13 +193,17 @@ public:
                     this->SetOwner(self);
             }
         }
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Task get_return_object() {
+            auto h = std::coroutine_handle<promise_type>::from_promise(*this);
+            this->self = h;
+            return Task(h);
+        }
         std::suspend_never initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 auto& p = h.promise();
-                p.done = true;
+                p.Finished();
                 if (p.continuation) return p.continuation;
                 if (p.detached) {
                     if (p.exception && !p.observed) detail::LogUnobservedTaskError(p.exception);
@@ -118,8 +215,23 @@ public:
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void unhandled_exception() { this->exception = std::current_exception(); }
+
+        template <class A>
+        auto await_transform(A&& a) {
+            using Plain = std::remove_cvref_t<A>;
+            if constexpr (detail::IsTaskType<Plain>::value) {
+                return detail::ChildTaskAwaiter<typename Plain::value_type>{a, *this};
+            } else if constexpr (requires { std::forward<A>(a).operator co_await(); }) {
+                using Inner = decltype(std::forward<A>(a).operator co_await());
+                return detail::StopCheckedAwaiter<Inner>{std::forward<A>(a).operator co_await(), *this};
+            } else {
+                using Inner = std::conditional_t<std::is_lvalue_reference_v<A>, A, Plain>;
+                return detail::StopCheckedAwaiter<Inner>{std::forward<A>(a), *this};
+            }
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
+    using value_type = T;
 
     Task() = default;
     Task(Task&& o) noexcept : m_handle(std::exchange(o.m_handle, {})) {}
@@ -144,11 +256,13 @@ public:
         if (p.exception) std::rethrow_exception(p.exception);
         if constexpr (!std::is_void_v<T>) return (*p.value);
     }
+    /// Cancels the task (and what it awaits); it unwinds with TaskCancelled.
+    void RequestStop() {
+        if (m_handle && !m_handle.promise().done) m_handle.promise().RequestStop();
+    }
 
-    // Awaiting from another task.
-    bool await_ready() const noexcept { return IsDone(); }
-    void await_suspend(std::coroutine_handle<> awaiting) noexcept { m_handle.promise().continuation = awaiting; }
-    decltype(auto) await_resume() const { return GetResult(); }
+    /// Internal: the awaiting side of a task links itself here.
+    promise_type& promise() const { return m_handle.promise(); }
 
 private:
     explicit Task(Handle h) : m_handle(h) {}
@@ -191,18 +305,49 @@ private:
     std::vector<std::function<void()>> m_callbacks;
 };
 
+namespace detail {
+/// The callback an awaiter leaves with an operation. Should the operation drop
+/// it without ever calling it, the waiting coroutine would never resume; the
+/// last copy's end then cancels it instead (through the main-thread queue,
+/// since operations are often dropped from inside other callbacks).
+class WaitCallback {
+public:
+    explicit WaitCallback(std::shared_ptr<PendingWait> w);
+    void operator()() const;
+
+private:
+    struct Guard {
+        std::shared_ptr<PendingWait> wait;
+        Guard() = default;
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+        ~Guard();
+    };
+    std::shared_ptr<Guard> m_guard;
+};
+}  // namespace detail
+
 /// Awaiter for anything exposing IsDone() and OnCompleted(fn) from a task.
 template <class Op>
 struct CompletionAwaiter {
     Op& op;
-    bool cancelled = false;
+    std::shared_ptr<detail::PendingWait> wait{};
+    detail::TaskPromiseBase* task = nullptr;
+
     bool await_ready() const { return op.IsDone(); }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) {
-        op.OnCompleted([h, this] { detail::ResumeLater(h, &cancelled); });
+        wait = std::make_shared<detail::PendingWait>();
+        wait->handle = h;
+        if constexpr (std::is_base_of_v<detail::TaskPromiseBase, P>) {
+            task = &h.promise();
+            task->wait = wait;
+        }
+        op.OnCompleted(detail::WaitCallback(wait));
     }
-    void await_resume() const {
-        if (cancelled) throw TaskCancelled();
+    void await_resume() {
+        if (task) task->wait.reset();
+        if (wait && wait->state == detail::PendingWait::State::Cancelled) throw TaskCancelled();
     }
 };
 

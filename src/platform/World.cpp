@@ -1,5 +1,7 @@
 #include "platform/World.h"
 
+#include "platform/Task.h"
+
 #include <algorithm>
 #include <cxxabi.h>
 
@@ -92,6 +94,9 @@ void World::FreeSlot(Object& obj) {
     m_slots[index].object = nullptr;
     if (++m_slots[index].generation == 0) m_slots[index].generation = 1;
     m_freeSlots.push_back(index);
+    // Its member tasks unwind now, while the object's memory is still there for
+    // their destructors; every handle to it already reads null.
+    detail::CancelTasksOwnedBy(obj);
     std::unique_ptr<Object> owned = std::move(m_owned[index]);
     // `owned` (if any) is freed here; components are freed by their object.
 }

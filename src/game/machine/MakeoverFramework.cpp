@@ -136,7 +136,6 @@ void MakeoverFramework::InitGame() {
 
 engine::Task<> MakeoverFramework::SoundDataLoad() {
     if (m_speechData || m_soundData) co_return;
-    engine::Ref<MakeoverFramework> self(this);
     auto loaded = std::make_shared<engine::AsyncCompletion>();
     m_soundsLoaded = loaded;
     CompleteOnExit signal{loaded};
@@ -145,11 +144,9 @@ engine::Task<> MakeoverFramework::SoundDataLoad() {
     const std::string soundKey = m_baseAddresskey + "sound";
     const std::string speechKey = m_baseAddresskey + "speech";
     auto sound = co_await Addressable::MakeoverGameLoader::LoadAsset<Util::SoundData>(soundKey);
-    if (!self) throw engine::TaskCancelled();
     if (!sound) throw std::runtime_error("[Exception] no sound data under the key '" + soundKey + "'");
     m_soundData = sound;
     auto speech = co_await Addressable::MakeoverGameLoader::LoadAsset<Util::LocSoundData>(speechKey);
-    if (!self) throw engine::TaskCancelled();
     if (!speech) throw std::runtime_error("[Exception] no speech data under the key '" + speechKey + "'");
     m_speechData = speech;
 }
@@ -225,7 +222,6 @@ engine::Routine MakeoverFramework::OnGameEnding() { co_return; }
 // ---- stage machine -------------------------------------------------------------------------
 
 engine::Task<> MakeoverFramework::OnChangeMode(MakeoverStage state) {
-    engine::Ref<MakeoverFramework> self(this);
     auto dropStage = [this] {
         m_stageSpawned = false;
         if (m_currentStage) engine::Destroy(m_currentStage.get());
@@ -252,13 +248,11 @@ engine::Task<> MakeoverFramework::OnChangeMode(MakeoverStage state) {
 
     if (!m_preLoadNextStage) {
         auto stage = co_await LoadTemplate(m_baseAddresskey + std::to_string(n));
-        if (!self) throw engine::TaskCancelled();
-        m_preLoadNextStage = stage;
+            m_preLoadNextStage = stage;
     }
     if (!m_mainCharater) {
         auto character = co_await LoadTemplate(m_characterAddresskey + std::to_string(n));
-        if (!self) throw engine::TaskCancelled();
-        m_preLoadNextCharater = character;
+            m_preLoadNextCharater = character;
         if (!m_mainCharater) m_mainCharater = character->Instantiate(&transform());
     }
     // The intro plays music and speech from the tables as soon as its stage exists.
@@ -270,8 +264,7 @@ engine::Task<> MakeoverFramework::OnChangeMode(MakeoverStage state) {
 
     if (n < static_cast<int>(MakeoverStage::Stage04)) {
         auto next = co_await LoadTemplate(m_baseAddresskey + std::to_string(n + 1));
-        if (!self) throw engine::TaskCancelled();
-        m_preLoadNextStage = next;
+            m_preLoadNextStage = next;
         if (!superseded()) m_stageSpawned = true;
     }
 }
