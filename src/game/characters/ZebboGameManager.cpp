@@ -241,11 +241,9 @@ void ZebboGameManager::AwakeStage04() {
 }
 
 engine::Task<> ZebboGameManager::WaitEndingCharcter() {
-    engine::Ref<ZebboGameManager> self(this);
     m_endingLoad = EndingLoad::Loading;
     const std::string key = m_characterAddresskey + kEndingKey;
     auto ending = co_await Addressable::MakeoverGameLoader::LoadAsset<engine::Template>(key);
-    if (!self) throw engine::TaskCancelled();
     // The loader has said why when there is nothing; the ending says what that means.
     if (!ending) {
         m_endingLoad = EndingLoad::Failed;
