@@ -15,6 +15,16 @@ void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
 void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
 void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
 
+void Debug::LogException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        LogError(e.what());
+    } catch (...) {
+        LogError("[Exception] unknown error");
+    }
+}
+
 bool Debug::SetLogFile(const std::string& path) {
     std::lock_guard lock(g_mutex);
     std::FILE* f = std::fopen(path.c_str(), "a");

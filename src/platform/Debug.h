@@ -3,6 +3,7 @@
 // to stderr or to the file given with --log. Tests capture it.
 #include <mutex>
 #include <string>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     static void Log(std::string_view message);
     static void LogWarning(std::string_view message);
     static void LogError(std::string_view message);
+    /// Logs an exception that escaped a hook, a callback or a routine: its
+    /// message as the error log line, or "[Exception] unknown error".
+    static void LogException(std::exception_ptr error);
 
     /// Sends every later entry to this file (appending) instead of stderr.
     static bool SetLogFile(const std::string& path);

@@ -29,8 +29,8 @@ void MainThread::Drain() {
         for (auto& fn : batch) {
             try {
                 fn();
-            } catch (const std::exception& e) {
-                Debug::LogError(e.what());
+            } catch (...) {
+                Debug::LogException(std::current_exception());
             }
         }
     }

@@ -163,15 +163,7 @@ void RoutineScheduler::Finish(uint32_t index) {
     m_pendingFree.push_back(index);  // reused only once m_order forgot it
     m_needsCompact = true;
     if (root) root.destroy();
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            Debug::LogError(e.what());
-        } catch (...) {
-            Debug::LogError("[Exception] unknown error in a routine");
-        }
-    }
+    if (error) Debug::LogException(error);
 }
 
 void RoutineScheduler::Stop(RoutineHandle h) {

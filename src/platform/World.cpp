@@ -47,6 +47,7 @@ World::~World() {
     for (auto& s : std::vector<SceneData>(m_scenes)) {
         for (GameObject* go : RootsOf(s.handle)) DestroyTree(*go);
     }
+    m_systemByType.clear();
     m_systems.clear();
     m_routines.Clear();
     m_owned.clear();
@@ -353,15 +354,12 @@ void World::DestroyTree(GameObject& go) {
 
 // ---- lifecycle -------------------------------------------------------------
 
-void World::Guard(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Debug::LogError(e.what());
-    } catch (...) {
-        Debug::LogError("[Exception] unknown error");
-    }
+namespace detail {
+size_t NextSystemTypeIndex() {
+    static size_t next = 0;
+    return next++;
 }
+}  // namespace detail
 
 void World::OnComponentAdded(Component& c) {
     RegisterUnowned(c);
@@ -478,11 +476,7 @@ void World::RunUpdates() {
     for (size_t i = 0, n = m_behaviours.size(); i < n && i < m_behaviours.size(); ++i) {
         Behaviour* b = m_behaviours[i];
         if (b && b->m_started && b->isActiveAndEnabled()) {
-            try {
-                b->Update();
-            } catch (const std::exception& e) {
-                Debug::LogError(e.what());
-            }
+            Guard([b] { b->Update(); });
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Debug.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
@@ -35,6 +36,17 @@ public:
     /// A scene is about to be unloaded.
     virtual void OnSceneUnloading(int /*handle*/) {}
 };
+
+
+namespace detail {
+size_t NextSystemTypeIndex();
+/// A small number per system type, made on first use.
+template <class T>
+size_t SystemTypeIndex() {
+    static const size_t index = NextSystemTypeIndex();
+    return index;
+}
+}  // namespace detail
 
 class World {
 public:
@@ -117,16 +129,33 @@ public:
         m_systems.push_back(std::move(s));
         return ref;
     }
+    /// The system of type T (or derived from it); null when there is none.
+    /// Found once per type, then read from a table.
     template <class T>
     T* GetSystem() const {
+        const size_t index = detail::SystemTypeIndex<T>();
+        if (index < m_systemByType.size() && m_systemByType[index]) return static_cast<T*>(m_systemByType[index]);
         for (auto& s : m_systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                if (index >= m_systemByType.size()) m_systemByType.resize(index + 1, nullptr);
+                m_systemByType[index] = t;
+                return t;
+            }
         return nullptr;
     }
     const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return m_systems; }
 
-    /// Calls `fn` and logs an escaping exception as the engine's error log does.
-    static void Guard(const std::function<void()>& fn);
+    /// Calls `fn` and logs whatever it throws as the engine's error log does.
+    /// Every hook, callback and message the engine delivers goes through here,
+    /// so that one failing component never ends the frame for the others.
+    template <class F>
+    static void Guard(F&& fn) {
+        try {
+            std::forward<F>(fn)();
+        } catch (...) {
+            Debug::LogException(std::current_exception());
+        }
+    }
 
     size_t LiveObjectCount() const;
 
@@ -177,6 +206,7 @@ private:
 
     RoutineScheduler m_routines;
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
+    mutable std::vector<void*> m_systemByType;  // GetSystem's finds, by detail::SystemTypeIndex
     int m_hookHold = 0;
     bool m_shuttingDown = false;
     World* m_previous = nullptr;

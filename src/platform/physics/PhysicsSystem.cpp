@@ -10,6 +10,7 @@
 #include "platform/physics/ColliderGeometry.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/World.h"
 
 namespace engine {
 
@@ -242,7 +243,7 @@ struct PhysicsSystem::Impl {
                 Collider2D* other = otherRef.get();
                 if (!other) return;
                 if (!b || !Receives(target.get())) continue;
-                try {
+                World::Guard([&] {
                     if (e.pair.trigger) {
                         switch (e.kind) {
                             case EventKind::Enter: b->OnTriggerEnter2D(*other); break;
@@ -254,11 +255,7 @@ struct PhysicsSystem::Impl {
                     } else if (e.kind == EventKind::Exit) {
                         b->OnCollisionExit2D(record);
                     }
-                } catch (const std::exception& ex) {
-                    Debug::LogError(ex.what());
-                } catch (...) {
-                    Debug::LogError("[Exception] unknown error");
-                }
+                });
             }
         }
     }
