@@ -10,6 +10,11 @@
 // or a base of it. A call with "argument" passes that fixed value; one without
 // passes the event's own values when the method takes them, or nothing. A call
 // whose target is gone is skipped.
+//
+// An event may carry a reference to something that cannot be copied (the other
+// collider of a contact). Registered methods take their parameters by value, so
+// such an event passes nothing to a wired method: the method is called without
+// it, or with its fixed "argument".
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -186,6 +191,15 @@ public:
 
 private:
     using Params = std::tuple<std::decay_t<Args>...>;
+    /// Whether the event's values can be handed to a registered method.
+    static constexpr bool kPassesArguments = (std::is_copy_constructible_v<std::decay_t<Args>> && ...);
+    /// typeid of Params, taken only where Params can exist (an abstract value cannot).
+    static std::type_index ParamsType() {
+        if constexpr (kPassesArguments)
+            return std::type_index(typeid(Params));
+        else
+            return std::type_index(typeid(void));
+    }
 
     struct Entry {
         ListenerId id;
@@ -194,7 +208,8 @@ private:
 
     static bool FitsEntry(const EventMethods::Entry& e, bool withValue) {
         if (withValue) return static_cast<bool>(e.bindValue);
-        return e.params == std::type_index(typeid(Params)) || e.params == std::type_index(typeid(std::tuple<>));
+        if (e.params == std::type_index(typeid(std::tuple<>))) return true;
+        return kPassesArguments && e.params == ParamsType();
     }
     static bool Fits(const std::string& method, bool withValue) {
         if (const auto* forms = EventMethods::Find(method))
@@ -224,12 +239,14 @@ private:
                         }
                         continue;
                     }
-                    if (e.params == std::type_index(typeid(Params))) {
-                        std::any_cast<const std::function<void(Object&, std::decay_t<Args>...)>&>(e.call)(*target,
-                                                                                                        args...);
-                    } else {
-                        std::any_cast<const std::function<void(Object&)>&>(e.call)(*target);
+                    if constexpr (kPassesArguments) {
+                        if (e.params == ParamsType()) {
+                            std::any_cast<const std::function<void(Object&, std::decay_t<Args>...)>&>(e.call)(
+                                *target, args...);
+                            return;
+                        }
                     }
+                    std::any_cast<const std::function<void(Object&)>&>(e.call)(*target);
                     return;
                 }
             }

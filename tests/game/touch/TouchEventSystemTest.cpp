@@ -239,7 +239,7 @@ TEST_F(TouchTest, ClearedReceiversKeepTrackingAndListenersGetTheirOwnCopy) {
     Finger(0, TouchPhase::Ended, {0, 0});
     RunFrames(1);
     EXPECT_FALSE(a->isTouchBegan());
-    EXPECT_EQ(a->onTouchBegin.runtimeListenerCount(), 1);  // only the internal one is back
+    EXPECT_EQ(a->onTouchBegin.GetListenerCount(), 1);  // only the internal one is back
 }
 
 TEST_F(TouchTest, WithMultiTouchATouchOverTheUIGetsNoCallbacksNotEvenItsEnd) {
