@@ -144,8 +144,14 @@ Vector2 LoadContext::ReadVector2(const Json& j, Vector2 fallback) const {
 Color LoadContext::ReadColor(const Json& j, Color fallback) const {
     if (j.is_string()) {
         Color c;
-        if (TryParseHtmlString(j.get<std::string>(), c)) return c;
-        Error("'" + j.get<std::string>() + "' is not a colour");
+        const std::string& text = j.get_ref<const std::string&>();
+        if (TryParseHtmlString(text, c)) return c;
+        // Built up in steps: g++ 12 at -O3 sees an overlap that cannot happen in
+        // "'" + std::string&& (a -Wrestrict false positive) and stops a Release build.
+        std::string message = "'";
+        message += text;
+        message += "' is not a colour";
+        Error(message);
         return fallback;
     }
     if (j.is_array() && j.size() >= 3) {
