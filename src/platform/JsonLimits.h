@@ -25,6 +25,9 @@ struct JsonLimits {
 /// State files the game keeps in its data folder (preferences, the failed-event file, stored
 /// version files) and small answers of the network.
 inline constexpr JsonLimits kStateFileLimits{4u * 1024 * 1024, 64};
+/// Templates, scenes and other content documents, built in or downloaded in a bundle; objects
+/// nest a few levels per child, so the depth leaves room for deep hierarchies and no more.
+inline constexpr JsonLimits kContentLimits{64u * 1024 * 1024, 128};
 /// Files the user names on the command line (device profiles).
 inline constexpr JsonLimits kProfileLimits{1u * 1024 * 1024, 32};
 

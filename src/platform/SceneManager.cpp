@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/Debug.h"
+#include "platform/JsonLimits.h"
 #include "platform/LoadContext.h"
 #include "platform/Resources.h"
 #include "platform/Template.h"
@@ -33,7 +34,7 @@ std::shared_ptr<Json> ParseSceneFile(const std::string& name) {
     const auto text = Resources::ReadFile(file);
     if (!text) return nullptr;
     try {
-        auto j = std::make_shared<Json>(Json::parse(*text));
+        auto j = std::make_shared<Json>(ParseJsonWithin(*text, kContentLimits));
         if (!j->is_object()) {
             Debug::LogError("[Resources] " + file + ": /: a scene must be a JSON object");
             return nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/ComponentRegistry.h"
 #include "platform/Debug.h"
+#include "platform/JsonLimits.h"
 #include "platform/LoadContext.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
@@ -15,7 +16,7 @@ std::shared_ptr<const Template> Template::FromFile(const std::string& path, cons
     const auto text = Resources::ReadFile(path);
     if (!text) return nullptr;
     try {
-        Json j = Json::parse(*text);
+        Json j = ParseJsonWithin(*text, kContentLimits);
         if (!j.is_object()) {
             Debug::LogError("[Resources] " + path + ": /: a template must be a JSON object");
             return nullptr;

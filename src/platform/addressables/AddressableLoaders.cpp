@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/Json.h"
+#include "platform/JsonLimits.h"
 #include "platform/Template.h"
 #include "platform/addressables/Addressables.h"
 #include "platform/addressables/BundleArchive.h"
@@ -20,7 +21,7 @@ struct Entry {
 std::shared_ptr<const Template> LoadTemplate(std::string_view bytes, const AddressableEntry& entry) {
     Json root;
     try {
-        root = Json::parse(bytes);
+        root = ParseJsonWithin(bytes, kContentLimits);
     } catch (const std::exception& e) {
         throw AddressablesError("[Addressables] " + entry.displayName() + ": does not parse: " + e.what());
     }

@@ -40,7 +40,11 @@ void OzFirebaseManager::SendEventLog(const std::string& eventKey, const std::opt
     }
     std::vector<engine::AnalyticsParameter> parameters;
     parameters.reserve(diParms->size());
-    for (const auto& [key, value] : *diParms) {
+    for (const auto& entry : *diParms) {
+        // Named references, not a structured binding: the lambda below captures them, which
+        // clang++ 14 (the fuzz build's compiler) does not allow for bindings.
+        const std::string& key = entry.first;
+        const EventLogValue& value = entry.second;
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
