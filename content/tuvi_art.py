@@ -413,7 +413,7 @@ def toothbrush(electric, use=False):
 def bath_bomb(c, fizz=False, size=150):
     s = size / 150
     L = [circle((75 * s, 80 * s), 60 * s, grad=radial(light(c, 0.35), c, (0.4, 0.35), 0.65), line=dark(c, 0.45), lw=6 * s)]
-    rnd = random.Random(hash(c) & 0xFFFF)
+    rnd = random.Random(int(c.lstrip("#"), 16))  # the same speckles on every run
     for _ in range(9):
         L.append(circle((75 * s + rnd.uniform(-36, 36) * s, 80 * s + rnd.uniform(-36, 36) * s), rnd.uniform(3, 6) * s,
                         fill=light(c, 0.6), op=0.9))
