@@ -201,7 +201,7 @@ def character_0():
         sprite_node("tail", cs("zebbo_tail"), ORDER["tail"], pos=(120, -200)),
         figure,
         node("spots", children=[foam_spot(i, p, s) for i, (p, s) in enumerate(SPOTS)]),
-        node("fx_bubble_group", pos=(0, 100), children=[effect("fx_foam_bubbles", pos=(0, 60), scale=120)]),
+        node("fx_bubble_group", pos=(0, -60), children=[effect("fx_foam_bubbles", pos=(0, 60), scale=120)]),
         smell, mud,
     ])
 
