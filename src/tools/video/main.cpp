@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/Debug.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/RenderTarget.h"
@@ -94,14 +95,9 @@ int main(int argc, char** argv) {
         }
         const std::string bytes = writer.Finish();
         fs::create_directories(fs::absolute(out).parent_path());
-        // Written beside the target and renamed, so a failed run never leaves half a video behind.
-        const std::string temp = out + ".part";
-        {
-            std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-            f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            if (!f) throw std::runtime_error("cannot write " + temp);
-        }
-        fs::rename(temp, out);
+        // A failed or interrupted run never leaves half a video behind for the content build.
+        std::string error;
+        if (!engine::WriteFileAtomically(out, bytes, &error)) throw std::runtime_error("cannot write " + out + ": " + error);
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("makeover-video: %s (%s, %dx%d, %d frames, %.1f s, %zu KB) in %.1f s\n", out.c_str(), language.c_str(),
                     width, height, frames, story.length(), bytes.size() / 1024, secs);

@@ -263,13 +263,19 @@ TEST_F(VideoSceneTest, ThePanelStaysWhileTouchedAndFadesThreeSecondsAfterTheLast
     ASSERT_TRUE(ui->m_panelMaterial);
     VideoPlayerSettingInfo::SetCurrentPlayerMode(VideoPlayerMode::Loop);  // the short clip plays on
     for (int i = 0; i < 5; ++i) {
+        // A short stroke: physics steps do not fall in every frame, so one frame of a touch may
+        // pass unseen, three never do.
         engine::Input::InjectTouch(0, engine::TouchPhase::Began, {300, 300});
-        RunFrames(2);
-        engine::Input::InjectTouch(0, engine::TouchPhase::Ended, {300, 300});
+        RunFrames(1);
+        engine::Input::InjectTouch(0, engine::TouchPhase::Moved, {310, 300});
+        RunFrames(1);
+        engine::Input::InjectTouch(0, engine::TouchPhase::Moved, {320, 300});
+        RunFrames(1);
+        engine::Input::InjectTouch(0, engine::TouchPhase::Ended, {320, 300});
         RunFor(0.9);
         EXPECT_FLOAT_EQ(ui->PanelAlpha(), 1.0f) << i;
     }
-    RunFor(1.8);  // 2.73 s after the last touch
+    RunFor(1.8);  // about 2.7 s after the last touch
     EXPECT_FLOAT_EQ(ui->PanelAlpha(), 1.0f);
     RunFor(0.4);  // fading: 20 steps of at least 0.01 s each
     EXPECT_LT(ui->PanelAlpha(), 1.0f);
