@@ -201,6 +201,10 @@ std::shared_ptr<DemuxedVideo> DemuxOggTheora(std::string_view bytes, const Video
     if (out->frameWidth > limits.maxPictureSide || out->frameHeight > limits.maxPictureSide)
         Fail("the picture is larger than " + std::to_string(limits.maxPictureSide) + " pixels a side");
     if (out->pictureWidth <= 0 || out->pictureHeight <= 0) Fail("the picture is empty");
+    // The converter reads the visible region straight out of the decoded planes.
+    if (out->pictureX < 0 || out->pictureY < 0 || out->pictureX + out->pictureWidth > out->frameWidth ||
+        out->pictureY + out->pictureHeight > out->frameHeight)
+        Fail("the picture lies outside its frame");
     if (ti.fps_numerator == 0 || ti.fps_denominator == 0) Fail("the video has no frame rate");
     out->fpsNumerator = static_cast<int>(ti.fps_numerator);
     out->fpsDenominator = static_cast<int>(ti.fps_denominator);

@@ -10,12 +10,27 @@
 #   Landscape/1560x720.ogv and Portrait/720x1560.ogv (English titles), with
 #   res-ko/ and res-es/ variants beside them.
 # Each clip is one build step that depends on its storyboard, the rigs, the art
-# and sounds it may name, and its own spoken lines, so only what changed is
-# rendered again and the steps run in parallel.
+# and sounds it may name, its own spoken lines and the tool's sources, so only
+# what changed is rendered again and the steps run in parallel. The tool's
+# binary is not a file dependency: a change elsewhere in the engine relinks it
+# without changing a single frame, and would otherwise render every clip again.
 include(${PROJECT_SOURCE_DIR}/assets/Speech/Speech.cmake)
+
+# A sanitized build leaves the videos out: an instrumented renderer takes many times as long to
+# make the same frames, and no test of that build plays them (the video tests make their own clips).
+if(MAKEOVER_SANITIZE)
+  set(video_default OFF)
+else()
+  set(video_default ON)
+endif()
+option(MAKEOVER_VIDEOS "Render the menu videos and the intro clips at build time" ${video_default})
 
 function(makeover_videos)
   cmake_parse_arguments(V "" "CONTENT_OUT;RESOURCES_OUT;OUTPUTS_VAR" "" ${ARGN})
+  if(NOT MAKEOVER_VIDEOS)
+    set(${V_OUTPUTS_VAR} "" PARENT_SCOPE)
+    return()
+  endif()
   set(src ${PROJECT_SOURCE_DIR}/content/.videos)
   set(speech_dir ${CMAKE_BINARY_DIR}/video-speech)
   makeover_speech(TARGET makeover_speech_videos
@@ -25,6 +40,8 @@ function(makeover_videos)
   file(GLOB_RECURSE art CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/content/miro_art/*.json
     ${PROJECT_SOURCE_DIR}/content/miro_stage_sound/*.json)
+  file(GLOB tool_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/tools/video/*.cpp
+    ${PROJECT_SOURCE_DIR}/src/tools/video/*.h)
   set(tool_args --rigs ${src}/rigs.json --art ${PROJECT_SOURCE_DIR}/content --art ${PROJECT_SOURCE_DIR}/assets/Resources)
   set(outputs "")
   foreach(film video_makeover video_miro video_zebb video_tuvi)
@@ -47,7 +64,7 @@ function(makeover_videos)
           OUTPUT ${out}
           COMMAND makeover-video --storyboard ${src}/${film}.json ${tool_args} --speech ${speech_dir}
                   --language ${lang} --size ${size} --out ${out}
-          DEPENDS makeover-video ${src}/${film}.json ${src}/rigs.json ${art} ${lines}
+          DEPENDS ${tool_sources} ${src}/${film}.json ${src}/rigs.json ${art} ${lines}
           COMMENT "Rendering the video ${key}"
           VERBATIM)
         list(APPEND outputs ${out})
@@ -76,7 +93,7 @@ function(makeover_videos)
         OUTPUT ${out}
         COMMAND makeover-video --storyboard ${src}/intro_${shape}.json ${tool_args}
                 --language ${lang} --size ${size} --out ${out}
-        DEPENDS makeover-video ${src}/intro_${shape}.json ${src}/rigs.json ${art}
+        DEPENDS ${tool_sources} ${src}/intro_${shape}.json ${src}/rigs.json ${art}
         COMMENT "Rendering the intro clip ${folder}/${lang}"
         VERBATIM)
       list(APPEND intros ${out})
