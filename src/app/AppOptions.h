@@ -31,6 +31,8 @@ struct AppOptions {
     bool autoplay = false;
     /// The autoplayer also signs up, out and in through the info popup.
     bool autoplayAccount = false;
+    /// Opens the video scene with this video (video_makeover, video_miro, video_zebb, video_tuvi).
+    std::string video;
 };
 
 /// What makes the options unusable before anything runs (a time that is not finite, a data,

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterEffectComponents.h"
 #include "game/core/GameCoreComponents.h"
 #include "media/OzSoundManager.h"
+#include "media/video/VideoPlayInfo.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Resources.h"
 #include "platform/audio/AudioClip.h"
@@ -30,6 +31,7 @@ void RegisterGameComponents() {
     Tamsel::Dev::RegisterGameUIComponents();
     Tamsel::Dev::RegisterShellComponents();
     Tamsel::Util::RegisterLanguageComponents();
+    Tamsel::Dev::RegisterVideoSceneComponents();
     engine::ComponentRegistry::Instance().Register<Tamsel::Dev::AutoPlayer>("AutoPlayer");
 }
 

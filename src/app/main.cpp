@@ -19,6 +19,7 @@
 #include "app/GameRegistration.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/RunGameDis.h"
+#include "media/video/VideoPlayInfo.h"
 #include "platform/Application.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
@@ -130,6 +131,11 @@ int main(int argc, char** argv) {
     if (opt.game) {
         RunGameDis::GameLabel = *opt.game;
         if (first.empty()) first = fetchGame ? "GameStart" : "Activity";
+    }
+    // A video opens its scene as the menu's video icon does, without the menu.
+    if (!opt.video.empty() && first.empty()) {
+        Tamsel::Dev::VideoPlayInfo::SetPlayVideoId(opt.video);
+        first = "VideoPlayer";
     }
     if (first.empty()) {
         auto list = engine::SceneManager::BuildList();

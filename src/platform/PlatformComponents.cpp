@@ -8,6 +8,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UIComponents.h"
+#include "platform/video/VideoClip.h"
 
 namespace engine {
 
@@ -26,6 +27,7 @@ void RegisterPlatformComponents() {
     RegisterAnimationComponents();
     RegisterUIComponents();
     RegisterParticleComponents();
+    RegisterVideoComponents();
 }
 
 }  // namespace engine

@@ -59,7 +59,7 @@ std::string ReadText(const fs::path& file) {
 
 // Extensions whose data is compressed already; deflating them again only costs load time.
 bool IsPrecompressed(const std::string& entryPath) {
-    static const std::set<std::string> kStored{".png", ".jpg", ".jpeg", ".ogg", ".mp3", ".mp4", ".webm", ".zip"};
+    static const std::set<std::string> kStored{".png", ".jpg", ".jpeg", ".ogg", ".ogv", ".mp3", ".mp4", ".webm", ".zip"};
     std::string ext = fs::path(entryPath).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return kStored.count(ext) != 0;
