@@ -6,9 +6,9 @@ permission notice. They are shape-sprite descriptors under assets/Resources/
 (the title and the menu show before any download, so nothing here is a key).
 
 Run `python3 content/menu_art.py` after changing it and commit what it writes;
-the build does not run it. The three characters' portraits are drawn from the
-games' own art where a game's art exists (Miro's head parts are read from
-content/miro_art/), else as simple finished portraits of their own.
+the build does not run it. The three characters' portraits are stacked from
+the games' own head parts (content/miro_art/, tuvi_art/, zebb_art/), each with a
+simple drawn portrait of its own for when that game's art is not there.
 """
 import json
 import math
@@ -123,7 +123,10 @@ def tuvi_head():
 
 
 def zebbo_head():
-    """Zebbo the zebra (the nail game): stripes, a dark mane, a soft muzzle."""
+    """Zebbo from the nail game's art; until it exists, a zebra with stripes, a dark mane and a soft muzzle."""
+    own = game_head("zebb_art", ["zebbo_head", "zebbo_eyes_happy", "zebbo_mouth_grin"], (520, 520))
+    if own:
+        return own
     stripe = "#2E2440"
     L = [group([path("M 170 240 C 120 150 140 90 190 80 C 220 130 230 190 220 250 Z", fill="#FFFFFF", line=INK, lw=7),
                 path("M 180 220 C 160 160 170 120 192 112 C 206 150 208 190 204 226 Z", fill="#FFB5CC")], mirror=300),

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """Writes the scenes and templates of the start of the game into
-assets/Resources/: the intro's hand-over (Scenes/Intro.json), the title
-(Scenes/SplashScene.json), the main menu (Scenes/MainScene.json) and the
+assets/Resources/: the title (Scenes/SplashScene.json, the intro's next scene), the main menu (Scenes/MainScene.json) and the
 permission notice (PermissionNotice/Prefabs/PermissionCanvas.json).
 
 Object names are the ones the code looks up: "TitleScene" with its cover
@@ -57,11 +56,7 @@ def overlay(name, order, children, comps=None):
         {"type": "GraphicRaycaster"}] + (comps or []), children=children)
 
 
-# ================================================================ intro and title
-
-def intro():
-    return {"name": "Intro", "objects": [camera("#FFE9F2"), node("Intro", comps=[{"type": "IntroHandOff", "m_nextSceneName": "SplashScene"}])]}
-
+# ================================================================ title
 
 def title():
     def sr(sprite, order):
@@ -254,11 +249,10 @@ def permission_notice():
 
 
 def main():
-    write("Scenes/Intro.json", intro())
     write("Scenes/SplashScene.json", title())
     write("Scenes/MainScene.json", main_menu())
     write("PermissionNotice/Prefabs/PermissionCanvas.json", permission_notice())
-    print("wrote the intro, title, menu and permission notice under", RESOURCES)
+    print("wrote the title, menu and permission notice under", RESOURCES)
 
 
 if __name__ == "__main__":

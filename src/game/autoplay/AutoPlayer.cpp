@@ -1069,7 +1069,7 @@ engine::Routine AutoPlayer::TourStep() {
         }
     }
 
-    Say("the menu tour is over: " + std::to_string(m_toured.size() - 1) + " games played");
+    Say("the menu tour is over (games played: " + std::to_string(m_toured.size() - 1) + ")");
     m_finished = true;
     if (engine::Application::isHeadless) engine::Application::Quit();
 }

@@ -17,7 +17,6 @@ void RegisterBootComponents() {
     done = true;
     auto& r = engine::ComponentRegistry::Instance();
     r.Register<TitleScene>("TitleScene");
-    r.Register<IntroHandOff>("IntroHandOff");
     r.Register<Util::OzPermissionNotice>("OzPermissionNotice");
     r.Register<MainScene>("MainScene");
     r.Register<DownloadIcon>("DownloadIcon");

@@ -9,7 +9,6 @@
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "shell/SceneController.h"
-#include "platform/SceneManager.h"
 #include "platform/StaticCoroutine.h"
 #include "platform/Time.h"
 #include "platform/audio/AudioClip.h"
@@ -113,13 +112,5 @@ void TitleScene::PreloadSceneArt(const std::string& sceneName) {
     for (const std::string& name : names)
         if (auto sprite = engine::Resources::Load<engine::Sprite>(name)) s_preloaded.push_back(std::move(sprite));
 }
-
-void IntroHandOff::Load(const engine::Json& data, engine::LoadContext& ctx) {
-    Behaviour::Load(data, ctx);
-    if (auto it = data.find("m_nextSceneName"); it != data.end() && it->is_string())
-        m_nextSceneName = it->get<std::string>();
-}
-
-void IntroHandOff::Start() { engine::SceneManager::LoadSceneAsync(m_nextSceneName); }
 
 }  // namespace Tamsel::Dev

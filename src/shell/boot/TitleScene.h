@@ -49,13 +49,4 @@ private:
     static void RefreshAccount();
 };
 
-/// The scene before the title: until the intro video and the policy agreement exist, it hands
-/// straight on to its next scene.
-class IntroHandOff : public engine::Behaviour {
-public:
-    std::string m_nextSceneName = "SplashScene";
-    void Start() override;
-    void Load(const engine::Json& data, engine::LoadContext& ctx) override;
-};
-
 }  // namespace Tamsel::Dev

@@ -36,8 +36,16 @@ tools_test::ProcessResult Start(const std::string& lang, const std::string& serv
 TEST(StartPathRunTest, KoreanStartShowsTheNoticeToursTheMenuAndRestartsFromStoredCopies) {
     tools_test::TempDir dir;
     fs::create_directories(dir.path() / "server-data");
+    // The build's server files with the face and nail games' bundles taken away: their downloads
+    // fail, so the tour opens the hair game alone (each game's own run test plays it whole).
+    const fs::path root = dir.path() / "root";
+    fs::copy(MAKEOVER_SERVER_ROOT, root, fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(root / "bundles")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("tuvi_", 0) == 0 || name.rfind("zebb_", 0) == 0) fs::remove(entry.path());
+    }
     auto server = std::make_unique<tools_test::ServerProcess>(
-        std::vector<std::string>{"--root", MAKEOVER_SERVER_ROOT, "--data", (dir.path() / "server-data").string()});
+        std::vector<std::string>{"--root", root.string(), "--data", (dir.path() / "server-data").string()});
     const std::string base = server->url("");
     const fs::path data = dir.path() / "data";
 
@@ -48,7 +56,8 @@ TEST(StartPathRunTest, KoreanStartShowsTheNoticeToursTheMenuAndRestartsFromStore
     EXPECT_TRUE(Contains(first.output, "[Autoplay] confirm the permission notice")) << first.output;
     EXPECT_TRUE(Contains(first.output, "[Autoplay] open the game lb_miro")) << first.output;
     EXPECT_TRUE(Contains(first.output, "[Makeover]change stage : Ending")) << first.output;
-    EXPECT_TRUE(Contains(first.output, "[Autoplay] the menu tour is over")) << first.output;
+    EXPECT_TRUE(Contains(first.output, "[Autoplay] the menu tour is over (games played: 1)")) << first.output;
+    EXPECT_FALSE(Contains(first.output, "[Autoplay] open the game lb_tuvi")) << first.output;
     // The stored copies are the files as served.
     EXPECT_EQ(tools_test::ReadFile(data / "my_app_data" / "version_data.json"),
               tools_test::ReadFile(fs::path(MAKEOVER_SERVER_ROOT) / "app/version/com.tamsel.makeover_phone"));
