@@ -255,6 +255,8 @@ def character_3():
 
 # ---------------------------------------------------------------- character 4: dressing and the ending
 
+STAND_AT = (0, -440)   # below the neck joint, where Miro's shoes end
+
 def pose_keys(kind, length):
     """Shared motion of the head, the body and the accessories: all turn about the neck."""
     if kind == "tap":
@@ -395,6 +397,10 @@ def character_4():
                                                poof([[0, 0.3], [0.3, 1.2], [0.6, 0]], "Sparkle")]),
         node("fx_body", pos=(0, -150), children=[effect("fx_item_change", scale=160),
                                                 poof([[0, 0.4], [0.3, 1.6], [0.6, 0]], "Sparkle", scale=1.4)]),
+        # Her rug and shadow under her feet: they move with her, so she stands on them in both
+        # places the game puts her and on every screen shape.
+        node("stand", pos=STAND_AT, children=[sprite_node("rug", "character/miro_stand", -2),
+                                             sprite_node("shadow", "character/miro_shadow", -1, pos=(0, 4))]),
         node("fx_miro_out", pos=(0, 150), children=[effect("fx_sparkle_stars", scale=180),
                                                    poof([[0, 0.5], [0.5, 2.4], [1.0, 2.8]], "Whoosh",
                                                         fade=True)]),
@@ -500,8 +506,10 @@ def item_button(kind, k, thumb, path):
     return ui(name, (180, 180), (-200 + 200 * col, 210 - 210 * row), comps=[
         image("stage4/btn_item", raycast=True), {"type": "Button", "transition": "None"},
         {"type": "ButtonInfo", "ItemImage": "%s/%s/ItemImage:Image" % (path, name)},
-    ], children=[ui("ItemImage", (170, 170), (0, 0), comps=[image("stage4/" + thumb)]),
-                 ui("chosen", (196, 196), (0, 0), active=False, comps=[image("stage4/btn_item_selected")])])
+    ], children=[
+        # The chosen frame goes under the picture: the child sees what she chose, framed.
+        ui("chosen", (196, 196), (0, 0), active=False, comps=[image("stage4/btn_item_selected")]),
+        ui("ItemImage", (170, 170), (0, 0), comps=[image("stage4/" + thumb)])])
 
 
 def item_panel(panel, content, kind, thumbs):

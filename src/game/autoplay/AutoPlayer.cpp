@@ -12,6 +12,8 @@
 #include "game/characters/TuviGameManager.h"
 #include "game/machine/MakeoverFramework.h"
 #include "game/machine/TutorialTouch.h"
+#include "services/device/OzLanguageManager.h"
+#include "shell/SceneController.h"
 #include "game/stages/ButtonInfo.h"
 #include "game/stages/DrilTrigger.h"
 #include "game/stages/WashTrigger.h"
@@ -306,18 +308,36 @@ AutoPlayer* AutoPlayer::Spawn() {
 void AutoPlayer::Start() { StartRoutine(Play()); }
 
 void AutoPlayer::Update() {
+    // The line heard last: still going, finished, or cut short by the game?
+    if (m_heardClip) {
+        engine::AudioSource* src = m_heardSource.get();
+        const bool going = src && src->clip().get() == m_heardClip && src->isPlaying() && src->time() >= m_heardAt;
+        if (going) {
+            m_heardAt = src->time();
+        } else {
+            if (m_heardAt < m_heardLength - 0.1f)
+                Say("cut '" + m_heardName + "' after " + std::to_string(m_heardAt) + " s");
+            m_heardClip = nullptr;
+            m_heardSource = nullptr;
+        }
+    }
     auto all = engine::FindObjectsOfType<MakeoverFramework>();
     if (all.empty() || !all.front()->m_nowSpeech) return;
-    const engine::AudioSource& source = *all.front()->m_nowSpeech;
-    const auto& clip = source.clip();
-    if (!clip || !source.isPlaying()) return;
-    // A new line, or the same one started again from its beginning.
-    const float at = source.time();
-    if (clip.get() != m_heardClip || at < m_heardAt) {
-        const double started = engine::Time::time - at;
-        Say("hear '" + clip->name() + "' at " + std::to_string(started) + " s");
-    }
+    const MakeoverFramework& fw = *all.front();
+    engine::AudioSource* source = fw.m_nowSpeech.get();
+    const auto& clip = source->clip();
+    if (!clip || !source->isPlaying() || (source == m_heardSource.get() && clip.get() == m_heardClip)) return;
+    // The source of a finished line goes back to the pool and may play an effect next: only the
+    // game's speech clips count.
+    if (!fw.m_speechData) return;
+    const auto& lines = fw.m_speechData->GetList(Util::OzLanguageManager::ContentsLanguage());
+    if (std::none_of(lines.begin(), lines.end(), [&](const auto& c) { return c == clip; })) return;
+    const float at = source->time();
+    Say("hear '" + clip->name() + "' at " + std::to_string(engine::Time::time - at) + " s");
+    m_heardSource = source;
     m_heardClip = clip.get();
+    m_heardName = clip->name();
+    m_heardLength = clip->length();
     m_heardAt = at;
 }
 
@@ -435,6 +455,12 @@ engine::Routine AutoPlayer::PressCheck(FrameworkRef fw) {
     if (engine::Screenshots::Enabled()) engine::Screenshots::Capture("autoplay_" + ToString(stage) + "_done");
     Say("tap the check button");
     co_await Tap(*at);
+    if (stage == MakeoverStage::Ending && engine::Screenshots::Enabled()) {
+        // Back to the menu behind the loading screen: pictured once it is up, over everything.
+        for (int i = 0; i < 120 && !SceneController::IsLoading(); ++i) co_await engine::NextFrame{};
+        co_await Frames(3);
+        if (SceneController::IsLoading()) engine::Screenshots::Capture("autoplay_loading");
+    }
     // The press turns the button's collider off; a missed one is tried again by the caller.
     for (int i = 0; i < 30 && In(fw, stage) && CheckReady(*fw); ++i) co_await engine::NextFrame{};
 }

@@ -29,8 +29,10 @@
 
 #include "game/core/MakeoverStage.h"
 #include "platform/Behaviour.h"
+#include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
+#include "platform/audio/AudioSource.h"
 #include "shell/account/AccountAutoPlay.h"
 
 namespace engine {
@@ -63,7 +65,8 @@ public:
     void SetAccountTour(bool on) { m_accountTour = on; }
 
     void Start() override;
-    /// Notes every speech line the game starts: "[Autoplay] hear 'NAME' at T s" (game time).
+    /// Notes every speech line the game starts, "[Autoplay] hear 'NAME' at T s" (game time), and
+    /// every one it stops before its end, "[Autoplay] cut 'NAME' after P s".
     void Update() override;
     /// Lifts a finger that is still down, so that nothing stays pressed.
     void OnDisable() override;
@@ -130,8 +133,11 @@ private:
     engine::Routine Glide(engine::Vector2 to, int frames);
 
     bool m_down = false;
-    /// The speech clip heard last, and how far it had played, to tell a new line from the same one.
+    /// The speech line heard last, where it plays and how far it had played.
+    engine::Ref<engine::AudioSource> m_heardSource;
     const void* m_heardClip = nullptr;
+    std::string m_heardName;
+    float m_heardLength = 0;
     float m_heardAt = 0;
     /// Whether the finger that is down is a touch (else the mouse's left button).
     bool m_downIsTouch = true;

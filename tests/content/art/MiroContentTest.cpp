@@ -157,7 +157,9 @@ TEST(MiroSpeech, SpokenClipsBuiltByTheSpeechStepDecode) {
             EXPECT_GT(Peak(*decoded), 0.1f) << wav;
             // The guide's goodbye plays while the intro's last 1.5 s run out, then the first
             // stage stops whatever is still speaking: it must end in time to be heard whole.
-            if (name == "IntroTutorial05") EXPECT_LE(decoded->length(), 1.5f) << wav;
+            if (name == "IntroTutorial05") {
+                EXPECT_LE(decoded->length(), 1.5f) << wav;
+            }
         }
     }
 }
