@@ -15,7 +15,7 @@
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Debug.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/AtomicFile.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
 #include "platform/Template.h"
@@ -236,14 +236,14 @@ std::string MakeoverPhoto::Keep(const engine::RenderTarget& frame, const std::st
     fs::remove(encoded, ec);
     if (png.empty()) return {};
 
-    std::string kept;
-    if (toPictures && engine::WriteFileAtomically((folder / file).string(), png)) kept = (folder / file).string();
-    else if (toPictures) Debug::LogError("[Photo] cannot write " + (folder / file).string());
-    if (engine::WriteFileAtomically((album / file).string(), png)) {
+    std::string kept, why;
+    if (toPictures && engine::WriteFileAtomically(folder / file, png, &why)) kept = (folder / file).string();
+    else if (toPictures) Debug::LogError("[Photo] cannot write " + (folder / file).string() + ": " + why);
+    if (engine::WriteFileAtomically(album / file, png, &why)) {
         if (kept.empty()) kept = (album / file).string();
         TrimAlbum(album, ALBUM_SIZE);
     } else {
-        Debug::LogError("[Photo] cannot write " + (album / file).string());
+        Debug::LogError("[Photo] cannot write " + (album / file).string() + ": " + why);
     }
     return kept;
 }
