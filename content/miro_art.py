@@ -597,6 +597,13 @@ def emit_miro():
     sprite(d + "miro_hair_frizz_tint", HEAD, frizz_layers(), hp, comment="stray strands of the unwashed hair; tint like the hair")
     sprite(d + "miro_hair_dirt", HEAD, dirt_layers(), hp, comment="mud, a leaf and a twig in the unwashed hair")
     sprite(d + "miro_hair_wet_shine", HEAD, wet_shine_layers(), hp, comment="glossy streaks of wet hair")
+    # what Miro stands on in the dressing room and the ending: her round rug and her shadow on it
+    # (drawn at the character's scale of 0.75, so 1.33 times the size they show)
+    sprite(d + "miro_stand", (820, 180), [ellipse((410, 92), (400, 80), fill="#FFE45A", line="#FFB347", lw=13),
+                                          ellipse((410, 92), (320, 53), line="#FFFFFF", lw=8, fill="#FFFFFF00")],
+           comment="Miro's rug in stage 4 and the ending; pivot at its centre, under her feet")
+    sprite(d + "miro_shadow", (420, 90), [ellipse((210, 45), (200, 38), fill="#6A3A5A", op=0.28)],
+           comment="Miro's soft shadow on her rug")
     # hair tie of the ponytail, above strand 2
     sprite(d + "miro_hair_tie", (80, 80), [circle((40, 40), 24, grad=radial("#FFB3D1", "#FF4F93"), line=INK, lw=5),
                                           circle((32, 32), 7, fill="#FFFFFF", op=0.85)], (0.5, 0.5))
@@ -1112,8 +1119,8 @@ def emit_backgrounds():
         x = 830 + i * 120
         L += [arc((x, 282), 14, 180, 360, "#8A6A4A", 5), group(body_look(look), translate=(x - 180 * 0.42, 290), scale=0.42, opacity=0.9)]
     L += [rrect(700, 800, 620, 30, 14, fill="#FFFFFF", op=0.7)]
-    # rug under Miro, a mirror, a plant
-    L += [ellipse((400, 860), (300, 60), fill="#FFE45A", line="#FFB347", lw=10), ellipse((400, 860), (240, 40), line="#FFFFFF", lw=6, fill="#FFFFFF00")]
+    # a mirror and a plant; Miro's round rug is her own ("character/miro_stand"), so she stands on
+    # it on every screen shape
     L += [rrect(1360, 240, 150, 540, 75, fill="#FFE9A0", line="#C98A3A", lw=10), rrect(1380, 260, 110, 500, 55, grad=lin("#E8F8FF", "#BDE4F5")),
           line([(1410, 320), (1450, 290)], "#FFFFFF", 14, cap="round", op=0.7)]
     L += plant(1620, 840, 1.0)
@@ -1143,7 +1150,6 @@ def emit_backgrounds():
     for i in range(12):
         x = 120 + i * 152
         L += [ellipse((x, 840), (34, 14), fill="#FFF6A0", line="#B07A10", lw=4), ellipse((x, 828), (60, 30), fill="#FFF6A0", op=0.25)]
-    L += [ellipse((960, 960), (420, 70), fill="#FFF6C8", op=0.35)]
     sprite(d + "bg_ending", (W, H), L, comment="m_bgSprites[3]: the ending stage")
     # the ending background's first child and its two children: beams and confetti
     beams = []

@@ -16,6 +16,7 @@ stage and character objects are made under it. Sprites are the art of the key
 The game lists touchable objects newest first, so where the order decides a
 role (tool 0 and tool 1, the three strands) the later role is written first.
 """
+import math
 import os
 import sys
 
@@ -210,6 +211,8 @@ def character_0():
 
 # ---------------------------------------------------------------- character 3: colouring
 
+TUFT_REACH = 90   # extra height of the crown tuft's touch area, above the tuft
+
 def character_3():
     # Strand 0 must be the newest touchable object: written last.
     strands = []
@@ -225,9 +228,12 @@ def character_3():
                 "drops", 0.7, [track("", "localPosition.y", [[0, cy + 30], [0.7, cy + 90]]),
                                track("", "alpha", [[0, 1], [0.7, 0]])])])]),
         ])
+        # A small finger misses a short tuft: its touch area reaches well above it, into the
+        # air where the stage's opening tap shows the child where to touch.
+        reach = TUFT_REACH if i == 1 else 0
         strands.append(node("strand_%d" % i, pos=strand_pos(i), comps=[
             sr("character/miro_strand_%d_natural" % i, ORDER["strands"]),
-            box((max(w, 150), max(h, 150)), offset=(cx, cy)), {"type": "TouchReciever"},
+            box((max(w, 150), max(h, 150) + reach), offset=(cx, cy + reach / 2)), {"type": "TouchReciever"},
         ], children=[paint]))
     lines = node("miro_hair_line", children=[
         sprite_node("line_%d" % i, "character/miro_strand_%d_line" % i, ORDER["strands"] + 2, pos=strand_pos(i))
@@ -248,6 +254,8 @@ def character_3():
 
 
 # ---------------------------------------------------------------- character 4: dressing and the ending
+
+STAND_AT = (0, -440)   # below the neck joint, where Miro's shoes end
 
 def pose_keys(kind, length):
     """Shared motion of the head, the body and the accessories: all turn about the neck."""
@@ -319,6 +327,28 @@ def acsr_states():
     return s
 
 
+def ending_burst():
+    """What a tap in the ending sets off around Miro: a ring of light that grows past her, stars
+    flying out and confetti and hearts raining, all at once and big enough to see across the
+    room. The game restarts it (deactivate, activate) on every tap."""
+    ring = sprite_node("ring", "fx/fx_ring", 24, layer="Effect", comps=[animator([state("burst", 0.7, [
+        track("", "localScale", [[0, 0.3], [0.45, 3.2], [0.7, 3.8]]),
+        track("", "alpha", [[0, 1], [0.4, 0.9], [0.7, 0]])])])])
+    stars = []
+    for i in range(8):
+        ang = math.radians(i * 45 + 22.5)
+        far = (math.cos(ang) * 520, math.sin(ang) * 520)
+        stars.append(sprite_node("star_%d" % i, "fx/fx_star" if i % 2 else "fx/fx_heart", 25, layer="Effect",
+                                 comps=[animator([state("fly", 0.9, [
+                                     track("", "localPosition.x", [[0, 0], [0.6, far[0]], [0.9, far[0] * 1.1]]),
+                                     track("", "localPosition.y", [[0, 0], [0.6, far[1]], [0.9, far[1] * 1.1 - 40]]),
+                                     track("", "localScale", [[0, 0.4], [0.3, 1.6], [0.9, 1.0]]),
+                                     track("", "rotation", [[0, 0], [0.9, 180 if i % 2 else -40]]),
+                                     track("", "alpha", [[0, 1], [0.6, 1], [0.9, 0]])])])]))
+    return node("burst", children=[ring] + stars + [
+        effect("fx_confetti", pos=(0, 260), scale=160), effect("fx_hearts", pos=(0, -200), scale=150)])
+
+
 def look_object(look, active):
     order = ORDER["body"]
     ll, rr = LAYOUT["arms"]["left"], LAYOUT["arms"]["right"]
@@ -328,7 +358,7 @@ def look_object(look, active):
         sprite_node("arm_r", "character/miro_arm_" + look, ORDER["arms"], pos=rr, rot=rest_r, scale=[-1, 1, 1]),
         sprite_node("body", "character/miro_body_" + look, order),
     ])
-    ending = node("fx_ending", pos=(0, -120), active=False, children=[effect("fx_hearts", pos=(0, 0))])
+    ending = node("fx_ending", pos=(0, 200), active=False, children=[ending_burst()])
     return node("miro_body_" + look, active=active, comps=[animator(body_states(look), default="tap_" + look)],
                 children=[body, ending])
 
@@ -367,6 +397,10 @@ def character_4():
                                                poof([[0, 0.3], [0.3, 1.2], [0.6, 0]], "Sparkle")]),
         node("fx_body", pos=(0, -150), children=[effect("fx_item_change", scale=160),
                                                 poof([[0, 0.4], [0.3, 1.6], [0.6, 0]], "Sparkle", scale=1.4)]),
+        # Her rug and shadow under her feet: they move with her, so she stands on them in both
+        # places the game puts her and on every screen shape.
+        node("stand", pos=STAND_AT, children=[sprite_node("rug", "character/miro_stand", -2),
+                                             sprite_node("shadow", "character/miro_shadow", -1, pos=(0, 4))]),
         node("fx_miro_out", pos=(0, 150), children=[effect("fx_sparkle_stars", scale=180),
                                                    poof([[0, 0.5], [0.5, 2.4], [1.0, 2.8]], "Whoosh",
                                                         fade=True)]),
@@ -418,45 +452,84 @@ def stage_2():
     ])
 
 
-def color_button(k):
-    return ui("hair_" + COLOR_NAMES[k], (150, 150), (0, 390 - 130 * k), comps=[
+# The tutorials point at fixed places of the game's interface (reference pixels from the centre):
+# the first colour button and the accessories' page button must sit there.
+FIRST_COLOR_AT = (610, 120)
+PAGE_BUTTON_AT = (600, 440)
+COLOR_STEP = 130                # between the colour buttons' centres
+LIST_INSET = 15                 # the panels' frame around their lists
+
+
+def chosen_mark(size):
+    """The chosen state of a list button, shown by the game over the chosen one."""
+    return ui("chosen", size, (0, 0), active=False, comps=[image("stage3/btn_color_selected")])
+
+
+def scroll_list(name, content, size, content_size, children):
+    """A list that scrolls vertically inside its panel: panel > Viewport (clips) > content. The
+    content hangs from the viewport's top, so the list opens at its first button."""
+    view = node("Viewport", rect={"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                  "sizeDelta": [-2 * LIST_INSET, -2 * LIST_INSET]},
+                comps=[{"type": "RectMask2D"}], children=[
+        node(content, rect={"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                            "sizeDelta": list(content_size)}, children=children)])
+    return {"type": "InfiniteScrollRect", "content": "%s/Viewport/%s" % (name, content),
+            "viewport": "%s/Viewport" % name, "horizontal": False, "vertical": True,
+            "movementType": "Elastic"}, view
+
+
+def color_button(k, content_h):
+    y = content_h / 2 - LIST_INSET - 75 - COLOR_STEP * k
+    return ui("hair_" + COLOR_NAMES[k], (150, 150), (0, y), comps=[
         image("stage3/btn_color_%d" % k, raycast=True), {"type": "Button", "transition": "None"},
         {"type": "ButtonInfo", "listName": "miro_hair_select"},
-    ])
+    ], children=[chosen_mark((170, 170))])
 
 
 def stage_3():
-    panel = ui("ColorPanel", (230, 1000), (610, 0), comps=[image("stage3/panel_colors", sliced=True)], children=[
-        ui("HairContent", (230, 1000), (0, 0), children=[color_button(k) for k in range(7)])])
+    # Five buttons show at once and the list scrolls to the other two; the first one opens where
+    # the colour tutorial taps.
+    content_h = 2 * LIST_INSET + 150 + COLOR_STEP * 6 + 20
+    view_h = 150 + COLOR_STEP * 4 + 2 * LIST_INSET
+    top = FIRST_COLOR_AT[1] + 75 + 2 * LIST_INSET
+    panel_h = view_h + 2 * LIST_INSET
+    scroll, view = scroll_list("ColorPanel", "HairContent", (230, view_h), (230, content_h),
+                               [color_button(k, content_h) for k in range(7)])
+    panel = ui("ColorPanel", (230, panel_h), (FIRST_COLOR_AT[0], top - panel_h / 2),
+               comps=[image("stage3/panel_colors", sliced=True, raycast=True), scroll], children=[view])
     return canvas("miro_stage_3", "UI", 0, [panel])
 
 
-def item_button(kind, k, thumb):
+def item_button(kind, k, thumb, path):
     col, row = k % 3, k // 3
-    return ui("%s_%s" % (kind, thumb.split("_")[-1]), (180, 180), (-200 + 200 * col, 210 - 210 * row), comps=[
+    name = "%s_%s" % (kind, thumb.split("_")[-1])
+    return ui(name, (180, 180), (-200 + 200 * col, 210 - 210 * row), comps=[
         image("stage4/btn_item", raycast=True), {"type": "Button", "transition": "None"},
-        {"type": "ButtonInfo", "ItemImage": "__PANEL__/%s_%s/ItemImage:Image" % (kind, thumb.split("_")[-1])},
-    ], children=[ui("ItemImage", (170, 170), (0, 0), comps=[image("stage4/" + thumb)])])
+        {"type": "ButtonInfo", "ItemImage": "%s/%s/ItemImage:Image" % (path, name)},
+    ], children=[
+        # The chosen frame goes under the picture: the child sees what she chose, framed.
+        ui("chosen", (196, 196), (0, 0), active=False, comps=[image("stage4/btn_item_selected")]),
+        ui("ItemImage", (170, 170), (0, 0), comps=[image("stage4/" + thumb)])])
 
 
 def item_panel(panel, content, kind, thumbs):
-    buttons = [item_button(kind, k, t) for k, t in enumerate(thumbs)]
-    for b in buttons:
-        info = b["components"][2]
-        info["ItemImage"] = info["ItemImage"].replace("__PANEL__", "%s/%s" % (panel, content))
-    return ui(panel, (640, 700), (610, -20), comps=[image("stage4/panel_items", sliced=True)], children=[
-        ui(content, (640, 700), (0, 0), children=buttons)])
+    path = "%s/Viewport/%s" % (panel, content)
+    buttons = [item_button(kind, k, t, path) for k, t in enumerate(thumbs)]
+    scroll, view = scroll_list(panel, content, (640, 700), (640, 640), buttons)
+    return ui(panel, (640, 700), (610, -20), comps=[image("stage4/panel_items", sliced=True, raycast=True), scroll],
+              children=[view])
+
+
+def page_button(name, image_name, sprite, x):
+    return ui(name, (200, 180), (x, PAGE_BUTTON_AT[1]), comps=[image(sprite, raycast=True),
+                                                              {"type": "Button", "transition": "None"}],
+              children=[ui(image_name, (200, 180), (0, 0), comps=[image(sprite)])])
 
 
 def stage_4():
-    pages = [
-        ui("Page1Btn", (200, 180), (500, 430), comps=[image("stage4/page_acsr_idle", raycast=True),
-                                                      {"type": "Button", "transition": "None"}],
-           children=[ui("Page1Image", (200, 180), (0, 0), comps=[image("stage4/page_acsr_idle")])]),
-        ui("Page2Btn", (200, 180), (720, 430), comps=[image("stage4/page_clothes_selected", raycast=True),
-                                                      {"type": "Button", "transition": "None"}],
-           children=[ui("Page2Image", (200, 180), (0, 0), comps=[image("stage4/page_clothes_selected")])]),
-    ]
+    # The page tutorial taps the accessories' button; the clothes' one sits beside it, apart.
+    pages = [page_button("Page1Btn", "Page1Image", "stage4/page_acsr_idle", PAGE_BUTTON_AT[0]),
+             page_button("Page2Btn", "Page2Image", "stage4/page_clothes_selected", PAGE_BUTTON_AT[0] + 230)]
     acsr = item_panel("ItemPanel", "AcsrContent", "acsr", ["thumb_acsr_" + a for a in ACSR])
     clothes = item_panel("ClothesPanel", "ClothesContent", "clothes", ["thumb_body_" + l for l in LOOKS])
     return canvas("miro_stage_4", "UI", 0, [acsr, clothes] + pages)

@@ -1,9 +1,10 @@
-# Spoken clips synthesized with espeak-ng at build time.
+# Spoken clips synthesized at build time (festival's HTS voice for English, espeak-ng otherwise).
 #
 #   makeover_speech(TARGET name LINES file.json OUTPUT_DIR dir [OUTPUTS_VAR var])
 #
 # LINES is a JSON file:
-#   {"voices": {"ko": {"voice": "ko+f3", "pitch": 62, "speed": 140, "amplitude": 140}, ...},
+#   {"voices": {"ko": {"voice": "ko+f3", "pitch": 62, "speed": 140, "amplitude": 140},
+#               "en": {"engine": "festival", "voice": "cmu_us_slt_arctic_hts", "shift": -150, "tempo": 0.95}},
 #    "speakers": {"miro": {"ko": {...}, ...}},          (optional)
 #    "clips":  [{"path": "Common/Sounds/wub_title", "lines": {"ko": "...", "en": "..."}}, ...]}
 # Each line becomes OUTPUT_DIR/<folder>/res-<code>/<name>.wav, the language
@@ -13,7 +14,13 @@
 # calling folder can depend on them. The target is part of ALL and rebuilds a
 # clip when the lines file changes; changing the list of clips re-runs the
 # configuration.
+# The voicing itself (which synthesizer, rate and pitch per speaker) is the content scripts'
+# content/.lib/makeover_content/voice.py, shared by every game.
 find_program(ESPEAK_NG_PROGRAM espeak-ng REQUIRED)
+find_program(TEXT2WAVE_PROGRAM text2wave REQUIRED)
+find_program(SOX_PROGRAM sox REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(MAKEOVER_VOICE_SCRIPT ${PROJECT_SOURCE_DIR}/content/.lib/makeover_content/voice.py)
 
 function(makeover_speech)
   cmake_parse_arguments(SP "" "TARGET;LINES;OUTPUT_DIR;OUTPUTS_VAR" "" ${ARGN})
@@ -33,8 +40,10 @@ function(makeover_speech)
     string(JSON speaker ERROR_VARIABLE no_speaker GET "${doc}" clips ${i} speaker)
     if(no_speaker)
       set(voice_table voices)
+      set(voice_path voices)
     else()
       set(voice_table speakers ${speaker})
+      set(voice_path speakers/${speaker})
     endif()
     string(JSON line_count LENGTH "${doc}" clips ${i} lines)
     math(EXPR last_line "${line_count} - 1")
@@ -45,9 +54,6 @@ function(makeover_speech)
       endif()
       string(JSON line GET "${doc}" clips ${i} lines ${code})
       string(JSON voice GET "${doc}" ${voice_table} ${code} voice)
-      string(JSON pitch GET "${doc}" ${voice_table} ${code} pitch)
-      string(JSON speed GET "${doc}" ${voice_table} ${code} speed)
-      string(JSON amplitude GET "${doc}" ${voice_table} ${code} amplitude)
       # The text goes through a file so that no shell ever sees it.
       set(text_file ${text_dir}/${folder}/res-${code}/${name}.txt)
       file(WRITE ${text_file}.new "${line}\n")
@@ -57,9 +63,9 @@ function(makeover_speech)
       add_custom_command(
         OUTPUT ${out}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${SP_OUTPUT_DIR}/${folder}/res-${code}
-        COMMAND ${ESPEAK_NG_PROGRAM} -v ${voice} -p ${pitch} -s ${speed} -a ${amplitude} -b 1
-                -f ${text_file} -w ${out}
-        DEPENDS ${SP_LINES} ${text_file}
+        COMMAND ${Python3_EXECUTABLE} ${MAKEOVER_VOICE_SCRIPT} --lines ${SP_LINES} --table ${voice_path}
+                --code ${code} --text ${text_file} --out ${out}
+        DEPENDS ${SP_LINES} ${text_file} ${MAKEOVER_VOICE_SCRIPT}
         COMMENT "Speaking ${folder}/res-${code}/${name}"
         VERBATIM)
       list(APPEND outputs ${out})

@@ -8,6 +8,7 @@
 
 #include "app/AppOptions.h"
 #include "app/DirectStart.h"
+#include "app/ServerProbe.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/native/NativeUI.h"
@@ -111,6 +112,13 @@ int main(int argc, char** argv) {
         }
     }
     engine::Engine eng(eo);
+    if (opt.server.empty()) {
+        // Without --server the settings' addresses hold; on loopback nothing answers there unless
+        // someone started the server, and then every download fails. Say so once, up front.
+        const auto& settings = Tamsel::Util::EngineEditor::OzSettingAppInfomation::Instance();
+        if (!app::ServerAnswers(settings.ContentServerUrl))
+            std::fprintf(stderr, "%s\n", app::StartServerHint(settings.ContentServerUrl).c_str());
+    }
     if (auto policy = engine::NativeUI::ParsePolicy(opt.dialogs)) engine::NativeUI::SetPolicy(*policy);
     engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
     app::RegisterGameComponents();

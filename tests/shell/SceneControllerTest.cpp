@@ -11,6 +11,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/localization/Localization.h"
 #include "platform/native/NativeUI.h"
+#include "platform/Template.h"
+#include "platform/render/SceneRenderer.h"
 #include "shell/BasePopup.h"
 
 namespace shell_test {
@@ -75,6 +77,39 @@ TEST_F(SceneControllerTest, ShowLoadingShowsTheChosenPictureOverTheDimAndHidesIt
 
     EXPECT_THROW(controller->ShowLoading(true, 5, false), std::out_of_range);
     EXPECT_THROW(controller->ShowLoading(true, -1, false), std::out_of_range);
+}
+
+TEST_F(SceneControllerTest, TheLoadingScreenCoversTheGamesOwnControlsAndStages) {
+    // The game scene's interface is an overlay canvas (home button, skip button), a stage's
+    // lists are camera canvases: green and red over the whole screen here. Every loading picture
+    // hides both.
+    const char* kGameUI = R"({"name": "InGameUI", "rect": {}, "components": [
+        {"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingLayerName": "UI", "sortingOrder": 10}],
+      "children": [{"name": "btn_home", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                    "components": [{"type": "Image", "color": "#00FF00"}]}]})";
+    const char* kStage = R"({"name": "miro_stage_3", "rect": {}, "components": [
+        {"type": "Canvas", "renderMode": "ScreenSpaceCamera", "sortingLayerName": "UI", "sortingOrder": 50}],
+      "children": [{"name": "ColorPanel", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                    "components": [{"type": "Image", "color": "#FF0000"}]}]})";
+    Template("InGameUI", "ui.json", Json::parse(kGameUI)).Instantiate();
+    GameObject* stage = Template("miro_stage_3", "stage.json", Json::parse(kStage)).Instantiate();
+    stage->GetComponent<Canvas>()->worldCamera = Camera::main();
+    auto bare = [](const engine::Rgba& c) {
+        return (c.r < 16 && c.g > 240 && c.b < 16) || (c.r > 240 && c.g < 16 && c.b < 16);
+    };
+    for (int picture = 0; picture < 5; ++picture) {
+        controller->ShowLoading(true, picture, false);
+        Frames(2);
+        const engine::RenderTarget& frame = engine::SceneRenderer::Get()->Render();
+        int uncovered = 0;
+        for (int y = 0; y < frame.Height(); y += 8)
+            for (int x = 0; x < frame.Width(); x += 8)
+                if (bare(frame.ReadPixel(x, y))) ++uncovered;
+        EXPECT_EQ(uncovered, 0) << "loading picture " << picture;
+    }
+    controller->ShowLoading(false, 0, true);
+    Frames(1);
+    EXPECT_TRUE(bare(engine::SceneRenderer::Get()->Render().ReadPixel(10, 10)));
 }
 
 TEST_F(SceneControllerTest, RandomPicturesComeFromAllFive) {

@@ -11,6 +11,9 @@
 
 #include "game/characters/TuviGameManager.h"
 #include "game/machine/MakeoverFramework.h"
+#include "game/machine/TutorialTouch.h"
+#include "services/device/OzLanguageManager.h"
+#include "shell/SceneController.h"
 #include "game/stages/ButtonInfo.h"
 #include "game/stages/DrilTrigger.h"
 #include "game/stages/WashTrigger.h"
@@ -25,6 +28,8 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
@@ -55,6 +60,8 @@ constexpr float kLookSeconds = 1.f;
 constexpr float kBasicDryerSeconds = 4.f;
 constexpr float kEndingTapGap = 2.f;
 constexpr int kEndingTaps = 3;
+// Longest wait for the ending's line to end before the first tap.
+constexpr float kEndingListenSeconds = 8.f;
 // A held dryer whose bar has not moved for this long has lost the character.
 constexpr float kStallSeconds = 3.f;
 // Nails the basic drill goes over before the fast one takes the rest, and how long a drill is
@@ -300,6 +307,40 @@ AutoPlayer* AutoPlayer::Spawn() {
 
 void AutoPlayer::Start() { StartRoutine(Play()); }
 
+void AutoPlayer::Update() {
+    // The line heard last: still going, finished, or cut short by the game?
+    if (m_heardClip) {
+        engine::AudioSource* src = m_heardSource.get();
+        const bool going = src && src->clip().get() == m_heardClip && src->isPlaying() && src->time() >= m_heardAt;
+        if (going) {
+            m_heardAt = src->time();
+        } else {
+            if (m_heardAt < m_heardLength - 0.1f)
+                Say("cut '" + m_heardName + "' after " + std::to_string(m_heardAt) + " s");
+            m_heardClip = nullptr;
+            m_heardSource = nullptr;
+        }
+    }
+    auto all = engine::FindObjectsOfType<MakeoverFramework>();
+    if (all.empty() || !all.front()->m_nowSpeech) return;
+    const MakeoverFramework& fw = *all.front();
+    engine::AudioSource* source = fw.m_nowSpeech.get();
+    const auto& clip = source->clip();
+    if (!clip || !source->isPlaying() || (source == m_heardSource.get() && clip.get() == m_heardClip)) return;
+    // The source of a finished line goes back to the pool and may play an effect next: only the
+    // game's speech clips count.
+    if (!fw.m_speechData) return;
+    const auto& lines = fw.m_speechData->GetList(Util::OzLanguageManager::ContentsLanguage());
+    if (std::none_of(lines.begin(), lines.end(), [&](const auto& c) { return c == clip; })) return;
+    const float at = source->time();
+    Say("hear '" + clip->name() + "' at " + std::to_string(engine::Time::time - at) + " s");
+    m_heardSource = source;
+    m_heardClip = clip.get();
+    m_heardName = clip->name();
+    m_heardLength = clip->length();
+    m_heardAt = at;
+}
+
 void AutoPlayer::OnDisable() { FingerUp(); }
 
 // ---- the finger ------------------------------------------------------------------------------
@@ -414,6 +455,12 @@ engine::Routine AutoPlayer::PressCheck(FrameworkRef fw) {
     if (engine::Screenshots::Enabled()) engine::Screenshots::Capture("autoplay_" + ToString(stage) + "_done");
     Say("tap the check button");
     co_await Tap(*at);
+    if (stage == MakeoverStage::Ending && engine::Screenshots::Enabled()) {
+        // Back to the menu behind the loading screen: pictured once it is up, over everything.
+        for (int i = 0; i < 120 && !SceneController::IsLoading(); ++i) co_await engine::NextFrame{};
+        co_await Frames(3);
+        if (SceneController::IsLoading()) engine::Screenshots::Capture("autoplay_loading");
+    }
     // The press turns the button's collider off; a missed one is tried again by the caller.
     for (int i = 0; i < 30 && In(fw, stage) && CheckReady(*fw); ++i) co_await engine::NextFrame{};
 }
@@ -733,11 +780,31 @@ engine::Routine AutoPlayer::TapListButton(engine::GameObject* parentPtr, int pre
 
 // ---- stage 3: colouring ----------------------------------------------------------------------
 
+engine::Routine AutoPlayer::WatchTutorial(FrameworkRef fw, Vector3 target, float seconds, std::string picture) {
+    const double start = engine::Time::time;
+    const MakeoverStage stage = fw ? fw->CurrentMakeoverStage() : MakeoverStage::None;
+    while (In(fw, stage) && engine::Time::time - start < seconds) {
+        TutorialTouch* hand = fw->m_TTouch.get();
+        const bool showing = hand && ((hand->m_UpFinger && hand->m_UpFinger->activeInHierarchy()) ||
+                                      (hand->m_DownFinger && hand->m_DownFinger->activeInHierarchy()));
+        const Vector3 at = hand ? hand->transform().localPosition() - hand->m_pointPosition : Vector3{};
+        if (showing && std::abs(at.x - target.x) < 1 && std::abs(at.y - target.y) < 1) {
+            Say("watch the tutorial hand at (" + std::to_string(static_cast<int>(target.x)) + ", " +
+                std::to_string(static_cast<int>(target.y)) + ")");
+            if (engine::Screenshots::Enabled()) engine::Screenshots::Capture(picture);
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
 engine::Routine AutoPlayer::PlayColour(FrameworkRef fw) {
     if (fw->m_makeoverCharacterType == MakeoverCharacterType::Tuvi) {
         co_await PlayBathBomb(fw);
         co_return;
     }
+    // A child watches the hand show a strand and then the first colour before trying.
+    co_await WatchTutorial(fw, {610, 120, 0}, 4.f, "autoplay_Stage03_tutorial");
     // Some order, and a different colour each time (three strands in the hair game, six nails in
     // the nail game).
     const int order[] = {1, 0, 2, 3, 4, 5};
@@ -800,6 +867,7 @@ engine::Routine AutoPlayer::PlayDress(FrameworkRef fw) {
         int button;
     };
     const Pick picks[] = {{false, 1}, {false, 3}, {true, 2}};
+    co_await WatchTutorial(fw, {600, 440, 0}, 2.f, "autoplay_Stage04_tutorial");
     size_t done = 0;
     int pageTries = 0;
     std::set<std::string> clothes, accessories;
@@ -848,11 +916,36 @@ engine::Routine AutoPlayer::PlayDress(FrameworkRef fw) {
 
 // ---- ending ----------------------------------------------------------------------------------
 
+engine::Routine AutoPlayer::TakePhoto(FrameworkRef fw) {
+    for (int tries = 0; tries < 120 && In(fw, MakeoverStage::Ending); ++tries) {
+        engine::GameObject* button = Named("btn_photo");
+        if (auto at = button ? VisiblePoint(*button) : std::nullopt) {
+            Say("tap the camera button");
+            co_await Tap(*at);
+            co_await engine::Seconds{1.f};
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
 engine::Routine AutoPlayer::PlayEnding(FrameworkRef fw) {
     if (fw->m_makeoverCharacterType == MakeoverCharacterType::Tuvi) co_await PopBubbles(fw);
     int taps = 0;
+    // Miro says how she likes her new look; a child listens before tapping her.
+    for (const double heard = engine::Time::time; In(fw, MakeoverStage::Ending) &&
+                                                  engine::Time::time - heard < kEndingListenSeconds;) {
+        if (!fw->m_nowSpeech || !fw->m_nowSpeech->isPlaying()) break;
+        co_await engine::NextFrame{};
+    }
     const double start = engine::Time::time;
+    bool photographed = false;
     while (In(fw, MakeoverStage::Ending)) {
+        if (taps >= kEndingTaps && !photographed) {
+            photographed = true;
+            co_await TakePhoto(fw);
+            continue;
+        }
         if (taps < kEndingTaps) {
             // The character is the first touchable object of the ending (not the check button).
             TouchReciever* character = nullptr;
@@ -867,7 +960,9 @@ engine::Routine AutoPlayer::PlayEnding(FrameworkRef fw) {
                 Say("tap the character (" + character->gameObject().name + ")");
                 co_await Tap(*at);
                 ++taps;
-                co_await engine::Seconds{kEndingTapGap};
+                co_await engine::Seconds{0.3f};
+                if (taps == 1 && engine::Screenshots::Enabled()) engine::Screenshots::Capture("autoplay_Ending_tap");
+                co_await engine::Seconds{kEndingTapGap - 0.3f};
                 continue;
             }
             // An ending with nothing to tap still has its check button.

@@ -29,8 +29,10 @@
 
 #include "game/core/MakeoverStage.h"
 #include "platform/Behaviour.h"
+#include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
+#include "platform/audio/AudioSource.h"
 #include "shell/account/AccountAutoPlay.h"
 
 namespace engine {
@@ -63,6 +65,9 @@ public:
     void SetAccountTour(bool on) { m_accountTour = on; }
 
     void Start() override;
+    /// Notes every speech line the game starts, "[Autoplay] hear 'NAME' at T s" (game time), and
+    /// every one it stops before its end, "[Autoplay] cut 'NAME' after P s".
+    void Update() override;
     /// Lifts a finger that is still down, so that nothing stays pressed.
     void OnDisable() override;
 
@@ -106,6 +111,11 @@ private:
     /// Picks drill `index` up and holds it on one open nail after another until `nails` have
     /// broken (or the drill goes away); a nail that does not give is left for the next try.
     engine::Routine DrillNails(FrameworkRef fw, int index, int nails, int* broken);
+    /// Watches the stage's tutorial hand until it shows at `target` (a point of the hand's own
+    /// parent, as the tutorial names it) or `seconds` pass, and pictures it there.
+    engine::Routine WatchTutorial(FrameworkRef fw, engine::Vector3 target, float seconds, std::string picture);
+    /// Taps the ending's camera button once it shows.
+    engine::Routine TakePhoto(FrameworkRef fw);
     /// Waits a moment as a child looks at the result, then taps the check button.
     engine::Routine PressCheck(FrameworkRef fw);
     /// Taps a button of a UI list, one not in `used` where it can (scrolling the list when none
@@ -123,6 +133,12 @@ private:
     engine::Routine Glide(engine::Vector2 to, int frames);
 
     bool m_down = false;
+    /// The speech line heard last, where it plays and how far it had played.
+    engine::Ref<engine::AudioSource> m_heardSource;
+    const void* m_heardClip = nullptr;
+    std::string m_heardName;
+    float m_heardLength = 0;
+    float m_heardAt = 0;
     /// Whether the finger that is down is a touch (else the mouse's left button).
     bool m_downIsTouch = true;
     engine::Vector2 m_at{};

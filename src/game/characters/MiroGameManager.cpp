@@ -248,7 +248,40 @@ void MiroGameManager::OnColorButton(ButtonInfo& btn) {
     if (m_isChanged.size() >= 3 && m_isChanged[0] && m_isChanged[1] && m_isChanged[2]) StageClear();
 }
 
+void MiroGameManager::UpdateStage03() {
+    MakeoverFramework::UpdateStage03();
+    // The colour buttons write to the strand chosen last; they show that strand's colour.
+    int page = -1;
+    if (m_objectPrt)
+        for (engine::Transform* c : m_objectPrt->transform().children())
+            if (auto* info = c->gameObject().GetComponent<ButtonInfo>(); info && c->gameObject().name != "Blank") {
+                page = info->page;
+                break;
+            }
+    MarkChosen(m_objectPrt.get(), page);
+}
+
+void MiroGameManager::MarkChosen(engine::GameObject* list, int page) {
+    if (!list) return;
+    const auto& arr = DataManager::NowData.DataArr;
+    const int chosen = page >= 0 && page < static_cast<int>(arr.size()) ? arr[page] : DataStructure::NONE;
+    for (engine::Transform* c : list->transform().children()) {
+        auto* info = c->gameObject().GetComponent<ButtonInfo>();
+        engine::Transform* mark = c->Find("chosen");
+        if (!info || !mark) continue;
+        const bool on = chosen != DataStructure::NONE && info->index == chosen;
+        if (mark->gameObject().activeSelf() != on) mark->gameObject().SetActive(on);
+    }
+}
+
 // ---- stage 4 ------------------------------------------------------------------------------
+
+void MiroGameManager::UpdateStage04() {
+    MakeoverFramework::UpdateStage04();
+    const int L = static_cast<int>(DataManager::NowData.DataArr.size());
+    MarkChosen(m_acsrBntParents.get(), L - 1);
+    MarkChosen(m_clothesBntParents.get(), L - 2);
+}
 
 void MiroGameManager::AwakeStage04() {
     auto* container = m_mainCharater ? m_mainCharater->GetComponentInChildren<Container>(true) : nullptr;

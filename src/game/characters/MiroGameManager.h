@@ -51,6 +51,10 @@ public:
     void DryAnimationEnd() override;
     void OnColorButton(ButtonInfo& btn) override;
     void ItemBtnAction(ButtonInfo& btn) override;
+    /// The machine's stage 3, then the chosen colour of the strand in hand marked on its button.
+    void UpdateStage03() override;
+    /// The chosen clothes and accessory marked on their buttons.
+    void UpdateStage04() override;
 
     /// Plays animName on the head and body, and on the accessory unless isException asks for Anim_3_name.
     void AnimUpdate(const std::string& animName, float animTime, bool isException);
@@ -67,6 +71,8 @@ public:
 
 private:
     void MoveCharacter(engine::Vector3 p);
+    /// Shows the child "chosen" of the list button that is the choice of `page`, hides the others'.
+    static void MarkChosen(engine::GameObject* list, int page);
     /// Tool i of the stage, or null.
     TouchReciever* ToolAt(int i) const;
 };

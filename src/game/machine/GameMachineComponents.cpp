@@ -4,6 +4,7 @@
 #include "game/machine/MakeoverFramework.h"
 #include "game/machine/ToolObject.h"
 #include "game/machine/TutorialTouch.h"
+#include "game/photo/MakeoverPhoto.h"
 #include "platform/ComponentRegistry.h"
 
 namespace Tamsel::Dev {
@@ -14,6 +15,7 @@ void RegisterGameMachineComponents() {
     r.Register<EmptyFramework>("EmptyFramework");
     r.Register<ToolObject>("ToolObject");
     r.Register<TutorialTouch>("TutorialTouch");
+    r.Register<MakeoverPhoto>("MakeoverPhoto");
 }
 
 }  // namespace Tamsel::Dev

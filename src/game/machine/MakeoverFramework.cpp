@@ -7,6 +7,8 @@
 #include "game/core/RunGameDis.h"
 #include "game/machine/ToolObject.h"
 #include "game/machine/TutorialTouch.h"
+#include "game/photo/MakeoverPhoto.h"
+#include "platform/Canvas.h"
 #include "platform/Debug.h"
 #include "platform/LoadContext.h"
 #include "platform/Math.h"
@@ -260,6 +262,7 @@ engine::Task<> MakeoverFramework::OnChangeMode(MakeoverStage state) {
     if (superseded()) co_return;
 
     m_currentStage = m_preLoadNextStage->Instantiate(&transform());
+    ShowOnTheSceneCamera(*m_currentStage);
     StepSpwanEvent();
 
     if (n < static_cast<int>(MakeoverStage::Stage04)) {
@@ -362,6 +365,8 @@ void MakeoverFramework::Ending() {
     engine::Vector3 p = button.localPosition();
     button.SetLocalPosition({p.x + 600.f, p.y, p.z});
     StageClear();
+    // Every makeover ends with the camera beside the check button: a photo of the result.
+    MakeoverPhoto::ShowBeside(NextButton->gameObject());
     ReportScreen();
 }
 
@@ -514,6 +519,16 @@ void MakeoverFramework::ColorPolish(ButtonInfo&) {}
 void MakeoverFramework::ItemBtnAction(ButtonInfo&) {}
 
 // ---- helpers -------------------------------------------------------------------------------
+
+void MakeoverFramework::ShowOnTheSceneCamera(engine::GameObject& stage) {
+    // A camera canvas without its camera is drawn as an overlay, above the game's own interface
+    // and the tutorial hand; the game scene gave its canvases the camera when it opened, and a
+    // stage made later gets the same one, so that the sorting layers decide what is in front.
+    engine::Camera* camera = cam ? cam.get() : engine::Camera::main();
+    if (!camera) return;
+    for (engine::Canvas* canvas : stage.GetComponentsInChildren<engine::Canvas>(true))
+        if (canvas->isRootCanvas() && !canvas->worldCamera) canvas->worldCamera = camera;
+}
 
 void MakeoverFramework::ReportScreen() {
     Util::OzFirebaseManager::SetScreenView(ToString(MakeOverLogSender::GetCombineScreen()));

@@ -248,6 +248,8 @@ protected:
     /// The character's animator and the guide's, when they are there.
     void PlayCharacter(const std::string& state);
     void PlayGuide(const std::string& state);
+    /// Gives the root canvases of a new stage object the scene's camera.
+    void ShowOnTheSceneCamera(engine::GameObject& stage);
     /// The in-game interface's skip button, or null.
     engine::Button* SkipButton() const;
 

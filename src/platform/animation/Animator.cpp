@@ -277,8 +277,14 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
         return;
     }
     if (!isActiveAndEnabled()) {
-        // The platform does the same: an animator that is not running ignores Play.
-        Debug::LogWarning("[Animator] " + Who() + ": not active, state '" + stateName + "' not played");
+        // The platform does the same: an animator that is not running ignores Play. Games ask
+        // switched-off animators to play on every touch, so this is said once per animator.
+        if (!m_idleReported) {
+            m_idleReported = true;
+            const char* why = enabled() ? "its object is inactive" : "the animator is disabled";
+            Debug::LogWarning("[Animator] " + Who() + ": " + why + ", so it plays nothing (first asked for '" +
+                              stateName + "')");
+        }
         return;
     }
     if (std::isinf(normalizedTime) && normalizedTime < 0) {

@@ -142,6 +142,8 @@ private:
     unsigned m_generation = 0;
     bool m_playback = false;
     bool m_startInPlayback = false;
+    /// Play was asked of this animator while it was not running, and the log has said so.
+    bool m_idleReported = false;
     /// Missing receivers and parameters already reported.
     mutable std::set<std::string> m_reported;
 };

@@ -119,7 +119,8 @@ std::vector<UIElement> CollectUIElements() {
     auto canvases = w->FindObjectsOfType<Canvas>();
     std::reverse(canvases.begin(), canvases.end());
     for (Canvas* c : canvases) {
-        if (!c->isRootCanvas()) continue;
+        // A switched-off canvas draws nothing and catches nothing, children included.
+        if (!c->enabled() || !c->isRootCanvas()) continue;
         WalkState st;
         st.overlay = c->drawsAsOverlay();
         st.camera = c->eventCamera();

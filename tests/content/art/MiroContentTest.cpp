@@ -155,6 +155,11 @@ TEST(MiroSpeech, SpokenClipsBuiltByTheSpeechStepDecode) {
             EXPECT_GT(decoded->length(), 0.4f) << wav;
             EXPECT_LT(decoded->length(), 8.0f) << wav;
             EXPECT_GT(Peak(*decoded), 0.1f) << wav;
+            // The guide's goodbye plays while the intro's last 1.5 s run out, then the first
+            // stage stops whatever is still speaking: it must end in time to be heard whole.
+            if (name == "IntroTutorial05") {
+                EXPECT_LE(decoded->length(), 1.5f) << wav;
+            }
         }
     }
 }

@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "SpeechMatch.h"
 #include "ToolsSupport.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/render/Texture.h"
 
 namespace fs = std::filesystem;
 
@@ -42,14 +45,50 @@ struct Played {
     std::vector<std::string> stages;
     /// The analytics events of the run, one JSON object each.
     std::vector<nlohmann::json> events;
-    /// The pictures of --screenshot in the order they were taken.
+    /// The pictures of --screenshot in the order they were taken, in `shots`.
     std::vector<std::string> pictures;
+    fs::path shots;
+
+    /// The first picture whose name holds `part`, or empty.
+    fs::path Picture(const std::string& part) const {
+        for (const auto& f : pictures)
+            if (f.find(part) != std::string::npos) return shots / f;
+        return {};
+    }
 
     bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     int Count(const std::string& line) const {
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
 };
+
+/// Pixels of `picture` inside [x0, x1) x [y0, y1) (screen pixels, y down) that `like` accepts.
+template <class Like>
+int CountPixels(const fs::path& picture, int x0, int y0, int x1, int y1, Like like) {
+    auto t = engine::Texture::LoadFile(picture.string());
+    if (!t) return -1;
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(y1, t->Height()); ++y)
+        for (int x = std::max(0, x0); x < std::min(x1, t->Width()); ++x)
+            if (like(engine::UnpremultiplyPixel(t->At(x, y)))) ++n;
+    return n;
+}
+
+/// The tutorial hand's skin (its drawing shades #FFE0CC to #F7C2A6).
+bool HandSkin(engine::Rgba c) { return c.r >= 0xF0 && c.g >= 0xBC && c.g <= 0xE6 && c.b >= 0x9C && c.b <= 0xD4; }
+
+/// The lens of the ending's camera button (#9ED8FF).
+bool CameraLens(engine::Rgba c) {
+    return std::abs(c.r - 0x9E) < 24 && std::abs(c.g - 0xD8) < 24 && std::abs(c.b - 0xFF) < 24;
+}
+
+std::vector<fs::path> PngsIn(const fs::path& dir) {
+    std::vector<fs::path> out;
+    if (fs::is_directory(dir))
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".png") out.push_back(e.path());
+    return out;
+}
 
 }  // namespace
 
@@ -66,14 +105,15 @@ protected:
         s_dir.reset();
     }
 
-    /// Plays `game` against the suite's server (or `server`), with `extra` arguments after the usual ones.
-    static Played Play(const std::string& game, int seconds, const tools_test::ServerProcess* server = nullptr,
-                       const std::vector<std::string>& extra = {}) {
-        tools_test::TempDir run;
-        const fs::path data = run.path() / "data";
-        const fs::path shots = run.path() / "shots";
+    /// Plays `game` headless into `run` (data/, shots/, pictures/ for photos) against the suite's
+    /// server (or `server`), with `extra` arguments after the usual ones.
+    static Played Play(const std::string& game, int seconds, const fs::path& run,
+                       const tools_test::ServerProcess* server = nullptr, const std::vector<std::string>& extra = {}) {
+        const fs::path data = run / "data";
+        const fs::path shots = run / "shots";
         Played p;
-        std::vector<std::string> argv{MAKEOVER_BIN, "--headless", "--game", game, "--autoplay", "--seconds",
+        std::vector<std::string> argv{"/usr/bin/env", "XDG_PICTURES_DIR=" + (run / "pictures").string(),
+                                      MAKEOVER_BIN, "--headless", "--game", game, "--autoplay", "--seconds",
                                       std::to_string(seconds), "--server", (server ? server : s_server.get())->url(""),
                                       "--data-dir", data.string(), "--screenshot", shots.string()};
         argv.insert(argv.end(), extra.begin(), extra.end());
@@ -81,6 +121,7 @@ protected:
         if (fs::is_directory(shots))
             for (const auto& entry : fs::directory_iterator(shots)) p.pictures.push_back(entry.path().filename().string());
         std::sort(p.pictures.begin(), p.pictures.end());
+        p.shots = shots;
         p.lines = Lines(p.result.output);
         for (const std::string& line : p.lines)
             if (line.rfind(kStageLine, 0) == 0) p.stages.push_back(line.substr(kStageLine.size()));
@@ -96,7 +137,8 @@ protected:
 const std::vector<std::string> kEveryStage{"Intro", "Stage01", "Stage02", "Stage03", "Stage04", "Ending"};
 
 TEST_F(AutoplayRunTest, PlaysTheHairGameFromItsIntroBackToTheMainMenu) {
-    Played p = Play("lb_miro", 900);
+    tools_test::TempDir run;
+    Played p = Play("lb_miro", 900, run.path());
     ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
     EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
 
@@ -142,6 +184,32 @@ TEST_F(AutoplayRunTest, PlaysTheHairGameFromItsIntroBackToTheMainMenu) {
     ASSERT_NE(ending, p.pictures.end());
     EXPECT_TRUE(std::any_of(ending, p.pictures.end(),
                             [](const std::string& f) { return f.find("scene_MainScene") != std::string::npos; }));
+    // The tutorial hand is drawn above the lists it points at: the colour list of stage 3 (its
+    // first button's centre is at (1570, 420) of the 1920x1080 screen) and the accessories' page
+    // button of stage 4 (centre (1560, 100)); the fingertip rests there and the hand reaches
+    // right and down from it, across the panels.
+    const fs::path colourTutorial = p.Picture("autoplay_Stage03_tutorial");
+    const fs::path pageTutorial = p.Picture("autoplay_Stage04_tutorial");
+    ASSERT_FALSE(colourTutorial.empty()) << p.result.output;
+    ASSERT_FALSE(pageTutorial.empty()) << p.result.output;
+    // (Drawn behind the panels, the hand left 14 and 935 such pixels there; above them, 9059 and 3825.)
+    EXPECT_GT(CountPixels(colourTutorial, 1570, 420, 1680, 640, HandSkin), 4000) << colourTutorial;
+    EXPECT_GT(CountPixels(pageTutorial, 1560, 100, 1655, 188, HandSkin), 2500) << pageTutorial;
+    // The ending left a photo of Miro in the pictures folder and the album: the screen without
+    // the game's buttons, as the camera button shows on the screen itself.
+    const auto photos = PngsIn(run.path() / "pictures" / "Makeover");
+    ASSERT_EQ(photos.size(), 1u) << p.result.output;
+    EXPECT_EQ(photos[0].filename().string().rfind("Makeover_", 0), 0u) << photos[0];
+    ASSERT_EQ(PngsIn(run.path() / "data" / "album").size(), 1u);
+    EXPECT_EQ(fs::file_size(PngsIn(run.path() / "data" / "album")[0]), fs::file_size(photos[0]));
+    const fs::path endingShot = p.Picture("autoplay_Ending_done");
+    ASSERT_FALSE(endingShot.empty());
+    auto photo = engine::Texture::LoadFile(photos[0].string());
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->Width(), 1920);
+    EXPECT_EQ(photo->Height(), 1080);
+    EXPECT_GT(CountPixels(endingShot, 960, 540, 1920, 1080, CameraLens), 1000) << endingShot;
+    EXPECT_LT(CountPixels(photos[0], 960, 540, 1920, 1080, CameraLens), 100) << photos[0];
     // Each play stage is pictured once more as finished, just before its check button.
     for (const char* stage : {"Stage01", "Stage02", "Stage03", "Stage04"})
         EXPECT_TRUE(std::any_of(p.pictures.begin(), p.pictures.end(), [&](const std::string& f) {
@@ -150,7 +218,8 @@ TEST_F(AutoplayRunTest, PlaysTheHairGameFromItsIntroBackToTheMainMenu) {
 }
 
 TEST_F(AutoplayRunTest, PlaysThePlaceholderToItsEndingPressingTheCheckButtonWhereItShows) {
-    Played p = Play("", 60);
+    tools_test::TempDir run;
+    Played p = Play("", 60, run.path());
     ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
     EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
     // The placeholder shows the button only in stage 4 and the ending; it has no tools to use.
@@ -162,7 +231,7 @@ TEST_F(AutoplayRunTest, PlaysThePlaceholderToItsEndingPressingTheCheckButtonWher
 TEST_F(AutoplayRunTest, PlaysTheNailGameFromItsIntroBackToTheMainMenu) {
     tools_test::TempDir out;
     const fs::path wav = out.path() / "run.wav";
-    Played p = Play("lb_zebb", 900, nullptr, {"--audio-out", wav.string()});
+    Played p = Play("lb_zebb", 900, out.path(), nullptr, {"--audio-out", wav.string()});
     ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
     EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
 
@@ -211,7 +280,8 @@ TEST_F(AutoplayRunTest, ANailGameWhoseEndingCharacterIsMissingEndsInTheMenu) {
     ASSERT_TRUE(fs::remove(root.path() / "root" / "bundles" / "zebb_character_ending.zip"));
     fs::create_directories(root.path() / "data");
     tools_test::ServerProcess server({"--root", (root.path() / "root").string(), "--data", (root.path() / "data").string()});
-    Played p = Play("lb_zebb", 900, &server);
+    tools_test::TempDir run;
+    Played p = Play("lb_zebb", 900, run.path(), &server);
     ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
     EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
     EXPECT_EQ(p.Count("[Exception] the ending character 'zebb_character_ending' could not be loaded; back to the main menu"), 1)
@@ -263,7 +333,7 @@ std::vector<double> LoudnessPerSecond(const fs::path& file) {
 TEST_F(AutoplayRunTest, PlaysTheFaceGameFromItsIntroBackToTheMainMenuWithSound) {
     tools_test::TempDir sound;
     const fs::path wav = sound.path() / "tuvi.wav";
-    Played p = Play("lb_tuvi", 300, nullptr, {"--audio-out", wav.string()});  // the game takes about 70 s
+    Played p = Play("lb_tuvi", 300, sound.path(), nullptr, {"--audio-out", wav.string()});  // the game takes about 70 s
     ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
     EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
 
@@ -310,3 +380,57 @@ TEST_F(AutoplayRunTest, PlaysTheFaceGameFromItsIntroBackToTheMainMenuWithSound) 
     EXPECT_GE(audible, 55) << "of the first 60 seconds";
 }
 
+
+// ---- speech heard whole ----------------------------------------------------------------------
+
+struct Language {
+    const char* code;    ///< folder of the spoken clips, res-<code>
+    const char* system;  ///< the device's system language
+};
+
+class HairGameSpeech : public AutoplayRunTest, public ::testing::WithParamInterface<Language> {};
+
+TEST_P(HairGameSpeech, EveryLineTheRunPlaysIsInItsRecording) {
+    const Language lang = GetParam();
+    tools_test::TempDir run;
+    const fs::path device = run.path() / "device.json";
+    tools_test::WriteFile(device, std::string(R"({"name": "speech-)") + lang.code + R"(", "systemLanguage": ")" +
+                                      lang.system + R"(", "locale": {"language": ")" + lang.code + R"("}})");
+    const fs::path wav = run.path() / "run.wav";
+    Played p = Play("lb_miro", 900, run.path(), nullptr, {"--device", device.string(), "--audio-out", wav.string()});
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
+    ASSERT_EQ(p.stages, kEveryStage) << p.result.output;
+
+    const std::vector<speech_match::Heard> heard = speech_match::HeardLines(p.lines);
+    std::set<std::string> names;
+    for (const auto& h : heard) names.insert(h.name);
+    // The guide's intro, Miro's tutorials and one of her three ending lines.
+    for (const char* line : {"Intro01", "Intro02", "Intro03", "IntroTutorial01", "IntroTutorial04", "IntroTutorial05",
+                             "Stage01Tutorial01", "Stage03Tutorial01", "Stage04Tutorial01"})
+        EXPECT_TRUE(names.count(line)) << line << " never played\n" << p.result.output;
+    const int endings = static_cast<int>(names.count("Ending01") + names.count("Ending02") + names.count("Ending03"));
+    EXPECT_EQ(endings, 1) << p.result.output;
+
+    auto recording = engine::AudioClip::Load(wav.string());
+    ASSERT_TRUE(recording) << wav;
+    const std::vector<float> rec = speech_match::Mono4k(*recording);
+    const fs::path clips = fs::path(MIRO_GENERATED_SPEECH) / (std::string("res-") + lang.code);
+    for (const auto& h : heard) {
+        // The goodbye and the ending's line are never cut short; the others may be, by the
+        // child's next press, and count as far as they played.
+        const bool whole = h.name == "IntroTutorial05" || h.name.rfind("Ending0", 0) == 0;
+        if (whole) {
+            EXPECT_LT(h.cutAfter, 0) << h.name << " was cut after " << h.cutAfter << " s";
+        }
+        auto clip = engine::AudioClip::Load((clips / (h.name + ".wav")).string());
+        ASSERT_TRUE(clip) << h.name;
+        const speech_match::Match m = speech_match::Find(rec, speech_match::Mono4k(*clip), h.at, h.cutAfter);
+        EXPECT_TRUE(m.whole()) << h.name << " at " << h.at << " s: " << m.found << " of " << m.stretches
+                               << " stretches heard, worst " << m.worst;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HairGameSpeech,
+                         ::testing::Values(Language{"ko", "Korean"}, Language{"en", "English"},
+                                           Language{"es", "Spanish"}),
+                         [](const auto& info) { return std::string(info.param.code); });

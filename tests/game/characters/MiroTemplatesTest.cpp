@@ -28,6 +28,8 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "shell/scroll/InfiniteScrollRect.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -170,6 +172,29 @@ TEST_F(MiroTemplates, ColouringListsTheStrandsInOrderWithMarksEffectsAndSevenCol
     for (Transform* b : colours->transform().children())
         EXPECT_TRUE(b->gameObject().GetComponent<ButtonInfo>() && b->gameObject().GetComponent<Button>());
     ExpectStates(GameObject::Find("miro_character_3(Clone)")->GetComponent<Animator>(), {"miro_idle"}, "miro_character_3");
+    // The colours are the content of a scrolling list (whose movement ends the tutorial), and each
+    // button can show that it is the chosen one.
+    auto* list = colours->GetComponentInParent<InfiniteScrollRect>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->content.get(), dynamic_cast<RectTransform*>(&colours->transform()));
+    EXPECT_TRUE(list->vertical);
+    for (Transform* b : colours->transform().children()) EXPECT_TRUE(b->Find("chosen")) << b->gameObject().name;
+}
+
+TEST_F(MiroTemplates, TheColourStagesOpeningTapLandsOnAStrand) {
+    // Miro where the colour stage puts her; the tap is shown at (-440, 440) of the interface,
+    // which is the game's pixels (both 1920x1080 from the centre).
+    GameObject* manager = GameObject::Create("GameManager");
+    manager->transform().SetLocalScale({0.01f, 0.01f, 1});
+    GameObject* miro = Make("miro_character_3", &manager->transform());
+    miro->transform().SetLocalPosition({-534, -170, 0});
+    RunFrames(2);
+    const Vector2 tap = manager->transform().TransformPoint(Vector2{-440, 440});
+    TouchReciever* first = nullptr;
+    for (Collider2D* c : Physics2D::OverlapPointAll(tap))
+        if ((first = c->GetComponent<TouchReciever>())) break;
+    ASSERT_NE(first, nullptr) << "the tap hits no receiver";
+    EXPECT_EQ(first->gameObject().name.rfind("strand_", 0), 0u) << first->gameObject().name;
 }
 
 TEST_F(MiroTemplates, DressingHasEveryLookAndAccessoryWithTheirStatesAndTheEndingTapGoesToMiro) {
@@ -212,10 +237,14 @@ TEST_F(MiroTemplates, DressingHasEveryLookAndAccessoryWithTheirStatesAndTheEndin
     for (const char* list : {"AcsrContent", "ClothesContent"}) {
         GameObject* buttons = GameObject::Find(list);
         ASSERT_EQ(buttons->transform().childCount(), 7) << list;
+        auto* scroll = buttons->GetComponentInParent<InfiniteScrollRect>();
+        ASSERT_NE(scroll, nullptr) << list;
+        EXPECT_EQ(scroll->content.get(), dynamic_cast<RectTransform*>(&buttons->transform())) << list;
         for (Transform* b : buttons->transform().children()) {
             auto* info = b->gameObject().GetComponent<ButtonInfo>();
             ASSERT_TRUE(info && b->gameObject().GetComponent<Button>());
             EXPECT_TRUE(info->ItemImage) << b->gameObject().name;
+            EXPECT_TRUE(b->Find("chosen")) << b->gameObject().name;
         }
     }
 }

@@ -227,6 +227,18 @@ TEST_F(AnimatorTest, AnEventWithoutReceiverIsReportedOnce) {
     EXPECT_EQ(CountLines("[Animator] Rig: animation event 'OnInt' of state 'a' has no receiver"), 1) << LogText();
 }
 
+TEST_F(AnimatorTest, ADisabledAnimatorAskedToPlayOverAndOverSaysSoOnce) {
+    Rig({{"enabled", false}, {"states", Json::array({State("idle", 1.0f, true), State("pop", 0.5f, false)})}});
+    for (int i = 0; i < 59; ++i) m_anim->Play(i % 2 ? "pop" : "idle", 0, 0);
+    EXPECT_EQ(CountLines("[Animator] Rig: the animator is disabled, so it plays nothing (first asked for 'idle')"), 1)
+        << LogText();
+    EXPECT_FALSE(HasLineContaining("not active")) << LogText();
+    // Switched on, it plays what it is asked.
+    m_anim->SetEnabled(true);
+    m_anim->Play("pop", 0, 0);
+    EXPECT_TRUE(Info().IsName("pop"));
+}
+
 TEST_F(AnimatorTest, IntegerParametersDriveTransitionsAndTriggersAreConsumed) {
     Json params = Json::array({{{"name", "PlayIndex"}, {"type", "int"}, {"default", 0}},
                                {{"name", "tap"}, {"type", "trigger"}}});
@@ -313,7 +325,7 @@ TEST_F(AnimatorTest, ReactivationRestartsTheDefaultStateButPlaybackModeStays) {
     go.SetActive(false);
     // A stopped animator does not take new states.
     m_anim->Play("pop", 0, 0.5f);
-    EXPECT_TRUE(HasLineContaining("not active, state 'pop' not played")) << LogText();
+    EXPECT_TRUE(HasLineContaining("its object is inactive, so it plays nothing (first asked for 'pop')")) << LogText();
     go.SetActive(true);
     EXPECT_TRUE(Info().IsName("idle"));
     EXPECT_FLOAT_EQ(Info().normalizedTime, 0);

@@ -1,0 +1,72 @@
+#pragma once
+// The photo of a finished makeover. In the ending of every makeover game a
+// camera button stands beside the check button; a press pictures the
+// character on its stage exactly as the game draws it at the screen's
+// resolution, but without the game's controls (every canvas on the interface
+// layers is left out of that one drawing), flashes the screen white and plays
+// a shutter. The picture is kept twice: in the user's pictures folder
+// ($XDG_PICTURES_DIR, else the desktop's user-dirs.dirs, else ~/Pictures, in
+// a "Makeover" folder) under a date-time name, and in the album of the data
+// folder, which keeps the last ALBUM_SIZE pictures.
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/GameObject.h"
+#include "platform/Routine.h"
+
+namespace engine {
+class RenderTarget;
+class Transform;
+}  // namespace engine
+
+namespace Tamsel::Dev {
+
+class MakeoverPhoto : public engine::Behaviour {
+public:
+    /// Pictures the album keeps; older ones are removed when a new one comes.
+    static constexpr int ALBUM_SIZE = 50;
+    /// The built-in template: a canvas with the button "btn_photo" and the white "flash".
+    static constexpr const char* TEMPLATE_PATH = "UI/Photo/PhotoCanvas";
+    static constexpr const char* SHUTTER_SOUND = "Common/Sounds/shutter";
+    /// Name of the album folder inside the data folder.
+    static constexpr const char* ALBUM_FOLDER = "album";
+
+    /// Shows the camera button left of the check button `check` (anything with a 2D collider on
+    /// screen); returns the component, or null (with an error line) when the template is missing.
+    static MakeoverPhoto* ShowBeside(engine::GameObject& check);
+
+    /// Pictures the stage now and keeps the picture; returns the file in the pictures folder (the
+    /// album's file when there is no pictures folder), empty when nothing could be written.
+    std::string TakePhoto();
+    /// The file the last photo went to.
+    const std::string& lastPhoto() const { return m_lastPhoto; }
+
+    // ---- where pictures go -------------------------------------------------------------------
+    /// The pictures folder of the user, without the "Makeover" folder; empty when there is none.
+    static std::filesystem::path PicturesDirectory();
+    /// "Makeover_YYYY-MM-DD_HH-MM-SS.png" for a local time.
+    static std::string FileName(std::time_t when);
+    /// Writes `frame` as `name` into the pictures folder and the album, trims the album; returns
+    /// the picture's path as TakePhoto does.
+    static std::string Keep(const engine::RenderTarget& frame, const std::string& name);
+    /// Removes the oldest pictures of `album` beyond `keep`.
+    static void TrimAlbum(const std::filesystem::path& album, int keep);
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    engine::Routine Flash();
+    /// Places the button left of the check button, once both are laid out.
+    void Place();
+
+    engine::Ref<engine::GameObject> m_check;
+    engine::Ref<engine::GameObject> m_button;
+    engine::Ref<engine::GameObject> m_flash;
+    std::string m_lastPhoto;
+    bool m_busy = false;
+};
+
+}  // namespace Tamsel::Dev
