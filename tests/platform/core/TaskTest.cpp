@@ -46,10 +46,12 @@ public:
         co_return v + 1;
     }
     Task<> DestroysItselfFirst(AsyncCompletion& gate) {
+        // Once the object is gone its members are too: the frame keeps only what it copied.
+        std::vector<std::string>* j = journal;
         DestroyImmediate(&gameObject());
-        journal->push_back("still running");  // the frame is running: it goes on to its next await
+        j->push_back("still running");  // the frame is running: it goes on to its next await
         co_await CompletionAwaiter<AsyncCompletion>{gate};
-        journal->push_back("after the await");
+        j->push_back("after the await");
     }
 };
 
