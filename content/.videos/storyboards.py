@@ -327,9 +327,9 @@ def write(name, doc):
 def main():
     write("rigs.json", {"miro": miro_rig(), "wub": wub_rig()})
     clips = []
-    for film, spec in FILMS.items():
-        write(film + ".json", makeover_story(film, spec["name"], spec["lines"], spec["looks"]))
-        for i, (speaker, ko, en, es) in enumerate(spec["speech"]):
+    for film, film_data in FILMS.items():
+        write(film + ".json", makeover_story(film, film_data["name"], film_data["lines"], film_data["looks"]))
+        for i, (speaker, ko, en, es) in enumerate(film_data["speech"]):
             clip = {"path": "%s/%s_%02d" % (film, film, i + 1), "lines": {"ko": ko, "en": en, "es": es}}
             if speaker == "miro":
                 clip["speaker"] = "miro"

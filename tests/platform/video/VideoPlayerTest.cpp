@@ -13,7 +13,7 @@
 namespace {
 
 using engine::VideoPlayer;
-using video_test::ClipSpec;
+using video_test::ClipShape;
 using video_test::GreyOf;
 using video_test::MakeClip;
 

@@ -11,7 +11,7 @@
 
 namespace video_test {
 
-struct ClipSpec {
+struct ClipShape {
     int width = 64;
     int height = 48;
     int fps = 10;
@@ -23,30 +23,30 @@ struct ClipSpec {
 
 inline std::uint8_t GreyOf(int frame) { return static_cast<std::uint8_t>(16 + (frame * 11) % 224); }
 
-inline std::string MakeClip(const ClipSpec& spec = {}) {
+inline std::string MakeClip(const ClipShape& shape = {}) {
     makeover::video::WriterSettings s;
-    s.width = spec.width;
-    s.height = spec.height;
-    s.fpsNumerator = spec.fps;
-    s.keyframeInterval = spec.keyframeInterval;
+    s.width = shape.width;
+    s.height = shape.height;
+    s.fpsNumerator = shape.fps;
+    s.keyframeInterval = shape.keyframeInterval;
     s.quality = 48;
     s.soundRate = 22050;
-    s.soundChannels = spec.soundChannels;
+    s.soundChannels = shape.soundChannels;
     makeover::video::OggTheoraWriter w(s);
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(spec.width) * spec.height);
-    for (int f = 0; f < spec.frames; ++f) {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(shape.width) * shape.height);
+    for (int f = 0; f < shape.frames; ++f) {
         const std::uint32_t g = GreyOf(f);
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x)
-                px[static_cast<std::size_t>(y) * spec.width + x] =
-                    y < spec.height / 2 ? (g | (g << 8) | (g << 16) | 0xFF000000u) : 0xFFE00000u;
+        for (int y = 0; y < shape.height; ++y)
+            for (int x = 0; x < shape.width; ++x)
+                px[static_cast<std::size_t>(y) * shape.width + x] =
+                    y < shape.height / 2 ? (g | (g << 8) | (g << 16) | 0xFF000000u) : 0xFFE00000u;
         w.AddFrame(px);
     }
-    if (spec.soundChannels > 0) {
-        const double seconds = spec.soundSeconds >= 0 ? spec.soundSeconds : static_cast<double>(spec.frames) / spec.fps;
-        std::vector<float> sound(static_cast<std::size_t>(seconds * 22050) * spec.soundChannels);
+    if (shape.soundChannels > 0) {
+        const double seconds = shape.soundSeconds >= 0 ? shape.soundSeconds : static_cast<double>(shape.frames) / shape.fps;
+        std::vector<float> sound(static_cast<std::size_t>(seconds * 22050) * shape.soundChannels);
         for (std::size_t i = 0; i < sound.size(); ++i)
-            sound[i] = 0.5f * static_cast<float>(std::sin(static_cast<double>(i / spec.soundChannels) * 2 * M_PI * 440 / 22050));
+            sound[i] = 0.5f * static_cast<float>(std::sin(static_cast<double>(i / shape.soundChannels) * 2 * M_PI * 440 / 22050));
         w.AddSound(sound);
     }
     return w.Finish();
