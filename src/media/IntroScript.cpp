@@ -9,9 +9,12 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Screen.h"
 #include "platform/Template.h"
+#include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
+#include "platform/video/VideoClip.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace Tamsel::Util {
 
@@ -70,6 +73,12 @@ void IntroScript::LoadNextSceneAsync() {
 }
 
 void IntroScript::InitVideo() {
+    if (introClip) {
+        videoPlayer = GetComponent<engine::VideoPlayer>();
+        if (!videoPlayer) videoPlayer = gameObject().AddComponent<engine::VideoPlayer>();
+        videoPlayer->SetClip(introClip);
+        return;
+    }
     // The clip's stand-in: the artwork of the same shape, in the device's language where one exists.
     const std::string path = std::string(Art_root) + (isLandscape ? landscape_folder : portrait_folder) +
                              (isLandscape ? introName : introNamePortrait);
@@ -79,12 +88,34 @@ void IntroScript::InitVideo() {
 void IntroScript::Start() {
     if (skipIntro) return GoNextSceneImmediately();
     const std::string path = GetVideoPath();
+    introClip = OzResourceLoader::Load<engine::VideoClip>(path);
     InitVideo();
-    if (!m_art) {
+    if (!introClip && !m_art) {
         engine::Debug::LogError("인트로 파일 경로가 존재하지 않습니다. : " + path);
     }
     LoadNextSceneAsync();
     StartRoutine(PlayVideo());
+}
+
+engine::Routine IntroScript::PlayClip() {
+    engine::Ref<engine::VideoPlayer> player = videoPlayer;
+    // Shared with the listener, which may outlive this sequence.
+    auto failed = std::make_shared<bool>(false);
+    const auto errorListener = player->errorReceived.AddListener([failed](const std::string& message) {
+        engine::Debug::LogError("[Intro] the intro clip cannot play: " + message);
+        *failed = true;
+    });
+    player->Prepare();
+    while (player && !player->isPrepared() && !*failed) co_await engine::NextFrame{};
+    if (player && !*failed) {
+        player->Play();
+        const double limit = engine::Time::time + MAX_CLIP_SECONDS;
+        while (player && player->isPlaying() && !*failed && engine::Time::time < limit) co_await engine::NextFrame{};
+    }
+    if (player) {
+        player->errorReceived.RemoveListener(errorListener);
+        player->Stop();  // the last picture goes with it
+    }
 }
 
 engine::Routine IntroScript::ShowArtwork() {
@@ -99,7 +130,10 @@ engine::Routine IntroScript::ShowArtwork() {
 
 engine::Routine IntroScript::PlayVideo() {
     co_await engine::NextFrame{};
-    if (m_art) co_await ShowArtwork();
+    if (videoPlayer)
+        co_await PlayClip();
+    else if (m_art)
+        co_await ShowArtwork();
     if (engine::Camera* camera = engine::Camera::main()) camera->backgroundColor = engine::Color{0.48f, 0.87f, 1.f, 1.f};
 
     // A first start asks for the agreement even when the intro itself was missing: skipping it

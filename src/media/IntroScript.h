@@ -2,9 +2,10 @@
 // The first scene: the intro in the shape of the screen, the policy agreement on a first start,
 // then the next scene, which has been loading behind it all along.
 //
-// The intro is looked up as a video clip first; a build without the video player shows the intro
-// artwork of the same name and shape for the clip's length instead. Nothing here can hang the
-// start: a missing intro still asks for the agreement, a missing agreement screen still goes on.
+// The intro is a video clip in the device's language, played by the video player on this object
+// (one is added when the scene has none). A build made without its videos shows the intro artwork
+// of the same name and shape for a few seconds instead. Nothing here can hang the start: a missing
+// or broken intro still asks for the agreement, a missing agreement screen still goes on.
 #include <functional>
 #include <string>
 
@@ -16,6 +17,8 @@
 namespace engine {
 class GameObject;
 class Sprite;
+class VideoClip;
+class VideoPlayer;
 }  // namespace engine
 
 namespace Tamsel::Util {
@@ -37,8 +40,12 @@ public:
     static constexpr const char* introNamePortrait = "720x1560";
     /// Where the artwork that stands in for the clip lives (same sub-folders and names).
     static constexpr const char* Art_root = "Intro/Art/";
-    /// Seconds the artwork shows: the clip's length.
+    /// Seconds the artwork shows when there is no clip.
     static constexpr float INTRO_SECONDS = 3.0f;
+    /// The longest an intro clip may hold the start (a clip that never ends does not hang it).
+    static constexpr float MAX_CLIP_SECONDS = 20.0f;
+    std::shared_ptr<const engine::VideoClip> introClip;
+    engine::Ref<engine::VideoPlayer> videoPlayer;
     bool isLandscape = false;
     bool isWaitPolicyAgree = true;
 
@@ -61,6 +68,7 @@ public:
 
 private:
     engine::Routine ShowArtwork();
+    engine::Routine PlayClip();
     std::shared_ptr<const engine::Sprite> m_art;
     engine::Ref<engine::GameObject> m_artwork;
 };

@@ -40,6 +40,14 @@ void OzSoundManager::Awake() {
     m_sfxListener = SoundSetting::onChangeSFXVol.Add([self](float v) {
         if (self) self->OnChangeSFXVol(v);
     });
+    m_voiceListener = SoundSetting::onChangeVoiceVol.Add([self](float v) {
+        if (self) self->OnChangeVoiceVol(v);
+    });
+    m_guideListener = SoundSetting::onChangeGuideVoice.Add([self](float v) {
+        if (self) self->OnChangeGuideVoice(v);
+    });
+    // The parents' stored settings, heard from the first sound on.
+    if (m_audioMixer) SoundSetting::LoadStored();
 }
 
 void OzSoundManager::OnDestroy() {
@@ -47,9 +55,33 @@ void OzSoundManager::OnDestroy() {
     SoundSetting::onChangeMasterVol.Remove(m_masterListener);
     SoundSetting::onChangeBGMVol.Remove(m_bgmListener);
     SoundSetting::onChangeSFXVol.Remove(m_sfxListener);
+    SoundSetting::onChangeVoiceVol.Remove(m_voiceListener);
+    SoundSetting::onChangeGuideVoice.Remove(m_guideListener);
+}
+
+std::shared_ptr<engine::AudioMixerGroup> OzSoundManager::Group(const char* name) const {
+    auto it = m_diMixerGroups.find(name);
+    return it == m_diMixerGroups.end() ? nullptr : it->second;
+}
+
+bool OzSoundManager::IsGuideLine(std::string_view clipName) {
+    return clipName.starts_with("wub_") || clipName.starts_with("Intro") || clipName.find("Tutorial") != std::string_view::npos;
 }
 
 OzSoundManager::SourceRef OzSoundManager::PlaySound(ClipRef playClip, float volume) {
+    return PlayOn(std::move(playClip), volume, SFX_GROUP);
+}
+
+OzSoundManager::SourceRef OzSoundManager::PlayVoice(ClipRef playClip, float volume) {
+    const bool guide = playClip && IsGuideLine(playClip->name());
+    return PlayOn(std::move(playClip), volume, guide ? GUIDE_GROUP : VOICE_GROUP);
+}
+
+engine::Routine OzSoundManager::PlayVoiceAsync(ClipRef playClip, float volume) {
+    co_await PlaySoundAsync(PlayVoice(std::move(playClip), volume));
+}
+
+OzSoundManager::SourceRef OzSoundManager::PlayOn(ClipRef playClip, float volume, const char* group) {
     if (!m_audioSourceContainer) {
         engine::Debug::Log("[Exception] Audio source container is null");
         return nullptr;
@@ -58,6 +90,8 @@ OzSoundManager::SourceRef OzSoundManager::PlaySound(ClipRef playClip, float volu
     SourceRef source = m_audioSourceContainer->GetActiveAudioSource();
     source->SetLoop(false);
     source->playOnAwake = false;
+    // Pool sources move between sounds, music and voices: each play names its group again.
+    source->SetOutputAudioMixerGroup(Group(group));
     source->SetClip(std::move(playClip));
     source->SetVolume(volume);
     source->Play();
@@ -114,6 +148,7 @@ void OzSoundManager::PlayBGM(ClipRef playClip, float volume) {
         }
         m_bgmAudioSource = m_audioSourceContainer->GetActiveAudioSource();
     }
+    m_bgmAudioSource->SetOutputAudioMixerGroup(Group(BGM_GROUP));
     m_bgmAudioSource->SetLoop(true);
     m_bgmAudioSource->playOnAwake = false;
     m_bgmAudioSource->SetClip(std::move(playClip));
@@ -151,5 +186,11 @@ void OzSoundManager::SetMixerGroupVolume(const std::string& groupName, float vol
 void OzSoundManager::OnChangeMasterVol(float volum) { SetMixerGroupVolume(MASTER_GROUP, volum); }
 void OzSoundManager::OnChangeBGMVol(float volum) { SetMixerGroupVolume(BGM_GROUP, volum); }
 void OzSoundManager::OnChangeSFXVol(float volum) { SetMixerGroupVolume(SFX_GROUP, volum); }
+void OzSoundManager::OnChangeVoiceVol(float volum) {
+    if (Group(VOICE_GROUP)) SetMixerGroupVolume(VOICE_GROUP, volum);
+}
+void OzSoundManager::OnChangeGuideVoice(float on) {
+    if (Group(GUIDE_GROUP)) SetMixerGroupVolume(GUIDE_GROUP, on > 0.5f ? 0.0f : SoundSetting::MIN_VOLUME);
+}
 
 }  // namespace Tamsel::Util

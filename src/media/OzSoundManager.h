@@ -2,11 +2,14 @@
 // All sound of the application: one looping background music and any number
 // of one-shot sounds at once, each on a source of a growing pool. Starting a
 // sound never stops another; a caller that must cut a sound short keeps the
-// source a play returns and passes it to Stop. The mixer's three volume
-// groups follow SoundSetting.
+// source a play returns and passes it to Stop. Every source plays through its
+// mixer group: the music through "BGM", sounds through "SFX", spoken lines
+// through "Voice" (the guide's through "Guide" below it), so the volume
+// settings of SoundSetting are heard at once, even in the middle of a clip.
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "media/AudioSourceContainer.h"
 #include "platform/Routine.h"
@@ -25,6 +28,8 @@ public:
     static constexpr const char* MASTER_GROUP = "Master";
     static constexpr const char* BGM_GROUP = "BGM";
     static constexpr const char* SFX_GROUP = "SFX";
+    static constexpr const char* VOICE_GROUP = "Voice";
+    static constexpr const char* GUIDE_GROUP = "Guide";
     /// Resource path of the mixer asset.
     static constexpr const char* SOUND_MIXER_PATH = "Common/SoundMixer";
 
@@ -38,6 +43,15 @@ public:
     SourceRef PlaySound(ClipRef playClip, float volume);
     /// Loads the clip through the resource loader (no language given), then plays it once.
     SourceRef PlaySound(const std::string& clipPath, float volum);
+    /// Plays a spoken line once on a pool source through the voices' group (the guide's own lines
+    /// through the guide's group); null as PlaySound.
+    SourceRef PlayVoice(ClipRef playClip, float volume);
+    /// PlayVoice, then waits frame by frame while the line is spoken.
+    engine::Routine PlayVoiceAsync(ClipRef playClip, float volume);
+    /// Whether a line of this clip name is the guide's: the menu's and title's "wub_..." lines and, in
+    /// the games, the introductions and tutorials, which the guide speaks.
+    static bool IsGuideLine(std::string_view clipName);
+
     /// Plays, then waits frame by frame while the source is playing.
     engine::Routine PlaySoundAsync(std::string clipPath, float volume);
     engine::Routine PlaySoundAsync(ClipRef playClip, float volume);
@@ -71,6 +85,9 @@ public:
     void OnChangeMasterVol(float volum);
     void OnChangeBGMVol(float volum);
     void OnChangeSFXVol(float volum);
+    void OnChangeVoiceVol(float volum);
+    /// 1: the guide's group at 0 dB; 0: silent.
+    void OnChangeGuideVoice(float on);
 
     void Awake() override;
     void OnDestroy() override;
@@ -79,6 +96,12 @@ private:
     uint64_t m_masterListener = 0;
     uint64_t m_bgmListener = 0;
     uint64_t m_sfxListener = 0;
+    uint64_t m_voiceListener = 0;
+    uint64_t m_guideListener = 0;
+
+    SourceRef PlayOn(ClipRef playClip, float volume, const char* group);
+    /// The named group of this manager's mixer, or null (the source then plays unrouted).
+    std::shared_ptr<engine::AudioMixerGroup> Group(const char* name) const;
 };
 
 }  // namespace Tamsel::Util

@@ -53,6 +53,11 @@ void Resources::AddSearchRoot(std::string dir) {
     S().cache.clear();
 }
 
+void Resources::RemoveSearchRoot(const std::string& dir) {
+    std::erase(S().extraRoots, dir);
+    S().cache.clear();
+}
+
 std::vector<std::string> Resources::SearchRoots() {
     std::vector<std::string> roots{S().root};
     roots.insert(roots.end(), S().extraRoots.begin(), S().extraRoots.end());

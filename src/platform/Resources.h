@@ -28,6 +28,8 @@ public:
     /// A further folder searched after the root, in the order added (assets
     /// generated at build time, such as synthesized speech).
     static void AddSearchRoot(std::string dir);
+    /// Takes a folder added with AddSearchRoot out of the search again (nothing for another one).
+    static void RemoveSearchRoot(const std::string& dir);
     static std::vector<std::string> SearchRoots();
 
     /// Teaches the resources how to read T from files with these extensions

@@ -3,6 +3,10 @@
 #include "content/OzResourceLoader.h"
 #include "shell/BasePopup.h"
 
+#include <stdexcept>
+
+#include "platform/Transform.h"
+
 namespace Tamsel::Dev {
 
 void PopupManager::AddPopup(BasePopup* popup) { lstPopups.emplace_back(popup); }
@@ -21,6 +25,12 @@ bool PopupManager::RemovePopup() {
 
 std::shared_ptr<const engine::Template> PopupManager::LoadPopup(const std::string& popupType) {
     return Util::OzResourceLoader::Load<engine::Template>(POPUP_PATH + popupType);
+}
+
+engine::Transform& PopupManager::NeedChild(engine::Transform& parent, const std::string& path, const std::string& screen) {
+    engine::Transform* t = parent.Find(path);
+    if (!t) throw std::runtime_error("the " + screen + " has no \"" + path + "\"");
+    return *t;
 }
 
 }  // namespace Tamsel::Dev

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/GameObject.h"
 #include "platform/Object.h"
 #include "platform/SingletonComponent.h"
 #include "platform/Template.h"
@@ -30,6 +31,21 @@ public:
     static bool RemovePopup();
     /// The template "UI/Popup/" + `popupType`, or null (with the loader's debug line).
     static std::shared_ptr<const engine::Template> LoadPopup(const std::string& popupType);
+
+    /// Instantiates the template `popupType` and returns its popup component T when T could set
+    /// itself up whole in Awake (`built()`); null otherwise (T has destroyed itself then).
+    template <class T>
+    static T* InstantiatePopup(const std::string& popupType) {
+        auto popupTemplate = LoadPopup(popupType);
+        if (!popupTemplate) return nullptr;
+        engine::GameObject* go = popupTemplate->Instantiate();
+        T* popup = go ? go->GetComponent<T>() : nullptr;
+        return popup && popup->built() ? popup : nullptr;
+    }
+
+    /// The object at `path` below `parent`; throws std::runtime_error naming the popup (`screen`)
+    /// and the path when there is none, so a popup's set-up can refuse a template missing a part.
+    static engine::Transform& NeedChild(engine::Transform& parent, const std::string& path, const std::string& screen);
 };
 
 }  // namespace Tamsel::Dev

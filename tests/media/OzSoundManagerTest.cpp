@@ -5,7 +5,11 @@
 #include "media/CommonDataPath.h"
 #include "media/OzSoundManager.h"
 #include "media/SoundSetting.h"
+#include <limits>
+
 #include "platform/GameObject.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 
@@ -28,6 +32,8 @@ protected:
     }
     void TearDown() override {
         SoundSetting::m_masterVolume = SoundSetting::m_bgmVolume = SoundSetting::m_sfxVolume = 0;
+        SoundSetting::m_voiceVolume = 0;
+        SoundSetting::m_guideVoice = true;
         TestWorld::TearDown();
     }
     const std::vector<Tamsel::Util::AudioSourceData>& Pool() const {
@@ -53,7 +59,7 @@ TEST_F(SoundManager, LivesOnItsOwnPersistentObjectWithPoolAndMixerGroups) {
     ASSERT_TRUE(sound->m_audioMixer);
     std::vector<std::string> groups;
     for (const auto& [name, group] : sound->m_diMixerGroups) groups.push_back(name);
-    EXPECT_EQ(groups, (std::vector<std::string>{"BGM", "Master", "SFX"}));
+    EXPECT_EQ(groups, (std::vector<std::string>{"BGM", "Guide", "Master", "SFX", "Voice"}));
     EXPECT_TRUE(Pool().empty());
 }
 
@@ -213,7 +219,74 @@ TEST_F(SoundManager, VolumeSettingsAreClampedAndReachTheMixer) {
     EXPECT_FLOAT_EQ(master, -80);
     EXPECT_FLOAT_EQ(sfx, -6);
     EXPECT_FLOAT_EQ(bgm, 0);
-    EXPECT_THROW(sound->SetMixerGroupVolume("Voice", 0), std::out_of_range);
+    EXPECT_THROW(sound->SetMixerGroupVolume("Nowhere", 0), std::out_of_range);
+}
+
+// Music, sounds, voices and the guide's lines each follow their own setting in the recorded mix,
+// from the moment it changes, in the middle of a clip.
+TEST_F(SoundManager, EachVolumeSettingIsHeardOnItsOwnSoundsAtOnce) {
+    auto* audio = engine::AudioEngine::Instance();
+    ASSERT_NE(audio, nullptr);
+    audio->StartRecording();
+    // 0-1 s: only the music; 1-2 s: music off. 2-3 s: a sound, 3-4 s at -6 dB.
+    // 4-5 s: a voice line, 5-6 s voices off. 6-7 s: the guide and a friend speak; 7-8 s guide off.
+    sound->PlayBGM(Tone("theme", 10), 1.0f);
+    RunFor(1.0);
+    SoundSetting::SetBGMVolume(SoundSetting::MIN_VOLUME);
+    RunFor(1.0);
+    sound->PlaySound(Tone("splash", 2), 1.0f);
+    RunFor(1.0);
+    SoundSetting::SetSFXVolume(-6);
+    RunFor(1.0);
+    auto line = sound->PlayVoice(Tone("Stage01Speech1", 2), 1.0f);
+    RunFor(1.0);
+    SoundSetting::SetVoiceVolume(SoundSetting::MIN_VOLUME);
+    RunFor(1.0);
+    SoundSetting::SetVoiceVolume(0);
+    sound->PlayVoice(Tone("IntroTutorial1", 2), 1.0f);
+    RunFor(1.0);
+    SoundSetting::SetGuideVoice(false);
+    RunFor(1.0);
+    const auto file = dataDir() / "settings.wav";
+    ASSERT_TRUE(audio->WriteWav(file.string()));
+    const auto wav = media_test::ReadWav(file.string());
+    const double full = wav.Rms(0.1, 0.9);
+    EXPECT_GT(full, 0.1);
+    EXPECT_LT(wav.Rms(1.05, 1.95), 1e-4) << "music off";
+    EXPECT_NEAR(wav.Rms(2.1, 2.9), full, full * 0.05) << "a sound";
+    EXPECT_NEAR(wav.Rms(3.05, 3.95) / full, 0.501, 0.03) << "sounds at -6 dB";
+    EXPECT_NEAR(wav.Rms(4.1, 4.9), full, full * 0.05) << "a voice line";
+    EXPECT_LT(wav.Rms(5.05, 5.95), 1e-4) << "voices off";
+    EXPECT_NEAR(wav.Rms(6.1, 6.9), full, full * 0.05) << "the guide";
+    EXPECT_LT(wav.Rms(7.05, 7.95), 1e-4) << "the guide's voice off";
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->outputAudioMixerGroup()->name(), "Voice");
+    EXPECT_TRUE(OzSoundManager::IsGuideLine("wub_title"));
+    EXPECT_FALSE(OzSoundManager::IsGuideLine("Stage01Speech1"));
+}
+
+// The parents' settings come back with the next start; a stored value that is no number is ignored.
+TEST_F(SoundManager, StoredSettingsComeBackAtTheNextStart) {
+    SoundSetting::SetBGMVolume(-12);
+    SoundSetting::SetVoiceVolume(-3);
+    SoundSetting::SetGuideVoice(false);
+    SoundSetting::StoreSettings();
+    SoundSetting::m_bgmVolume = SoundSetting::m_voiceVolume = 0;
+    SoundSetting::m_guideVoice = true;
+    engine::PlayerPrefs::SetFloat(SoundSetting::EFFECTS_KEY, std::numeric_limits<float>::quiet_NaN());
+    SoundSetting::LoadStored();
+    EXPECT_FLOAT_EQ(SoundSetting::BGMVolume(), -12);
+    EXPECT_FLOAT_EQ(SoundSetting::VoiceVolume(), -3);
+    EXPECT_FLOAT_EQ(SoundSetting::SFXVolume(), 0);
+    EXPECT_FALSE(SoundSetting::GuideVoice());
+    float guide = 0, music = 0;
+    ASSERT_TRUE(sound->m_audioMixer->GetFloat("GuideVolume", guide));
+    ASSERT_TRUE(sound->m_audioMixer->GetFloat("BGMVolume", music));
+    EXPECT_FLOAT_EQ(guide, SoundSetting::MIN_VOLUME);
+    EXPECT_FLOAT_EQ(music, -12);
+    EXPECT_FLOAT_EQ(SoundSetting::LinearToDecibels(0), SoundSetting::MIN_VOLUME);
+    EXPECT_FLOAT_EQ(SoundSetting::LinearToDecibels(1), 0);
+    EXPECT_NEAR(SoundSetting::DecibelsToLinear(SoundSetting::LinearToDecibels(0.5f)), 0.5f, 1e-4);
 }
 
 TEST_F(SoundManager, TheCommonClipsAreThere) {

@@ -1083,6 +1083,16 @@ bool InMenu() {
     return engine::SceneManager::GetActiveScene().name == "MainScene" && !SceneController::IsLoading();
 }
 
+bool InVideoScene() {
+    return engine::SceneManager::GetActiveScene().name == "VideoPlayer" && !SceneController::IsLoading();
+}
+
+/// A button of the video scene's panel by its object name.
+engine::GameObject* VideoButton(const std::string& name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    return go && go->activeInHierarchy() ? go : nullptr;
+}
+
 }  // namespace
 
 AccountAutoPlay::Finger AutoPlayer::AccountFinger() {
@@ -1105,6 +1115,10 @@ engine::Routine AutoPlayer::TourStep() {
             co_await Tap(*at);
         }
         co_await engine::NextFrame{};
+        co_return;
+    }
+    if (InVideoScene()) {
+        co_await WatchVideo();
         co_return;
     }
     if (!InMenu() || engine::FindObjectsOfType<MainScene>().empty()) {
@@ -1167,6 +1181,34 @@ engine::Routine AutoPlayer::TourStep() {
     Say("the menu tour is over (games played: " + std::to_string(m_toured.size() - 1) + ")");
     m_finished = true;
     if (engine::Application::isHeadless) engine::Application::Quit();
+}
+
+engine::Routine AutoPlayer::WatchVideo() {
+    // A child watches for a while, taps the picture so the panel shows, pauses and plays again,
+    // then goes home.
+    Say("watch the video");
+    co_await engine::Seconds{8.f};
+    const Vector2 middle{static_cast<float>(engine::Screen::width) * 0.5f, static_cast<float>(engine::Screen::height) * 0.4f};
+    auto press = [this, middle](const std::string& name) -> engine::Routine {
+        if (!InVideoScene()) co_return;
+        co_await Tap(middle);  // the panel shows at a touch and fades after the last one
+        co_await Frames(10);
+        engine::GameObject* button = VideoButton(name);
+        auto at = button ? VisiblePoint(*button) : std::nullopt;
+        if (!at) {
+            Say("the video panel has no " + name);
+            co_return;
+        }
+        Say("press " + name);
+        if (engine::Screenshots::Enabled()) engine::Screenshots::Capture("autoplay_video_panel_" + name);
+        co_await Tap(*at);
+    };
+    co_await press("btn_pause");
+    co_await engine::Seconds{1.5f};
+    co_await press("btn_play");
+    co_await engine::Seconds{2.f};
+    co_await press("btn_home");
+    for (int i = 0; i < 600 && !InMenu(); ++i) co_await engine::NextFrame{};
 }
 
 engine::Routine AutoPlayer::WaitForDownloads() {

@@ -94,6 +94,8 @@ private:
     // ---- the menu tour -----------------------------------------------------------------------
     /// One step outside a game: confirms the permission notice, or picks and taps the next icon.
     engine::Routine TourStep();
+    /// In the video scene: watches a while, pauses and plays through the panel, goes home.
+    engine::Routine WatchVideo();
     /// Waits while any icon's download runs, writing its progress now and then.
     engine::Routine WaitForDownloads();
     /// Drags the icon strip until `icon` is well inside the screen, then taps it; false when it

@@ -77,7 +77,7 @@ void ActionInAnimation::PlayAudioClipName(std::string clipName) {
 }
 
 void ActionInAnimation::PlayLocAudioClipName(std::string clipName) {
-    Tamsel::Util::OzSoundManager::Instance()->PlaySound(FindClipInList(clipName, m_lstLocAudioClip), 1);
+    Tamsel::Util::OzSoundManager::Instance()->PlayVoice(FindClipInList(clipName, m_lstLocAudioClip), 1);
 }
 
 void ActionInAnimation::DisableObj() { gameObject().SetActive(false); }

@@ -433,7 +433,7 @@ float MakeoverFramework::PlaySpeechOrder(const std::string& clip, int order, flo
         Debug::Log("[System] : " + name + "는 없는 클립입니다.");
         return 0;
     }
-    m_nowSpeech = OzSoundManager::Instance()->PlaySound(found, vol);
+    m_nowSpeech = OzSoundManager::Instance()->PlayVoice(found, vol);
     return found->length();
 }
 
@@ -451,7 +451,7 @@ float MakeoverFramework::PlaySpeechRamdon(const std::string& clip, int Range) {
         name = clip + std::to_string(engine::Random::Range(1, std::max(Range, 1) + 1));
     } while (!exists(name));
     Util::AudioClipRef found = m_speechData->GetLocAudioClip(name);
-    m_nowSpeech = OzSoundManager::Instance()->PlaySound(found, 1.f);
+    m_nowSpeech = OzSoundManager::Instance()->PlayVoice(found, 1.f);
     return found->length();
 }
 

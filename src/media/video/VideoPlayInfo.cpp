@@ -10,6 +10,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "services/logging/MakeOverLogSender.h"
 #include "shell/SceneController.h"
+#include "shell/menu/MainScene.h"
 
 namespace Tamsel::Dev {
 
@@ -62,6 +63,8 @@ void RegisterVideoSceneComponents() {
     engine::RegisterEventTrigger();
     // The log sender names the video screens from the id being played.
     MakeOverLogSender::s_videoIdSource = [] { return VideoPlayInfo::PlayVideoId(); };
+    // The menu's video icons name the video to play; the menu then opens this scene itself.
+    MainScene::s_setVideoToPlay = [](const std::string& videoId) { VideoPlayInfo::SetPlayVideoId(videoId); };
 }
 
 }  // namespace Tamsel::Dev

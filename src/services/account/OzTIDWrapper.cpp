@@ -7,6 +7,7 @@
 #include "services/account/MembershipManager.h"
 #include "services/account/OzMembershipUtils.h"
 #include "services/account/TIDWrapper.h"
+#include "services/account/TamselID.h"
 #include "services/device/OzNativePopupController.h"
 
 namespace Tamsel::Tid {
@@ -56,7 +57,21 @@ void OzTIDWrapper::OnLogout() {
 }
 
 void OzTIDWrapper::OnGetRefreshToken() {
+    // The title asks at its start and again before the menu. A second refresh right after a good
+    // one would only rotate the tokens again, and a signed-out device has nothing to refresh: ask
+    // the service only when the answer can differ from the last one.
+    static bool pending = false;
+    static bool answeredSignedOut = false;
+    const auto& account = Kestrano::Tid::TamselID::getInstance();
+    if (pending) return;
+    if (account.isAuthorized() ? account.HasFreshAccessToken() : answeredSignedOut) {
+        engine::Debug::Log("[Debug] account: the session is as fresh as it was");
+        return;
+    }
+    pending = true;
     MembershipManager::PerformActionWithFreshTokens([](const Kestrano::Tid::TIDCallbackResult& result) {
+        pending = false;
+        answeredSignedOut = !Kestrano::Tid::TamselID::getInstance().isAuthorized();
         engine::Debug::Log("OnGetRefreshToken !!");
         engine::Debug::Log(std::string("success = ") + TrueFalse(result.success));
         RefreshAccountDisplays();

@@ -5,6 +5,7 @@
 #include "services/account/MembershipManager.h"
 #include "services/account/OzTIDWrapper.h"
 #include "services/device/OzSettingAppInfomation.h"
+#include "shell/account/OzParentSettingsPopup.h"
 #include "shell/account/OzTIDInfoPopup.h"
 #include "shell/account/PolicyPopup.h"
 #include "shell/boot/OzApplication.h"
@@ -20,6 +21,7 @@ void RegisterAccountComponents() {
     auto& r = engine::ComponentRegistry::Instance();
     r.Register<OzTIDInfoPopup>("OzTIDInfoPopup");
     r.Register<PolicyPopup>("PolicyPopup");
+    r.Register<OzParentSettingsPopup>("OzParentSettingsPopup");
 
     Util::OzApplication::s_setupSDK = [](bool isTest) {
         using Util::EngineEditor::OzSettingAppInfomation;

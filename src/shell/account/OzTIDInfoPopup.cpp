@@ -16,6 +16,7 @@
 #include "services/account/OzTIDWrapper.h"
 #include "shell/PopupManager.h"
 #include "shell/PopupType.h"
+#include "shell/account/OzParentSettingsPopup.h"
 
 namespace Tamsel::Dev {
 
@@ -30,9 +31,7 @@ engine::Ref<OzTIDInfoPopup>& CurrentRef() {
 }
 
 engine::Transform& Need(engine::Transform& parent, const std::string& path) {
-    engine::Transform* t = parent.Find(path);
-    if (!t) throw std::runtime_error("the account popup has no \"" + path + "\"");
-    return *t;
+    return PopupManager::NeedChild(parent, path, "account popup");
 }
 
 engine::Text& NeedText(engine::Transform& parent, const std::string& path) {
@@ -57,12 +56,7 @@ OzTIDInfoPopup* OzTIDInfoPopup::Current() { return CurrentRef().get(); }
 
 OzTIDInfoPopup* OzTIDInfoPopup::Open() {
     if (OzTIDInfoPopup* open = Current(); open && open->gameObject().activeInHierarchy()) return open;
-    auto popupTemplate = PopupManager::LoadPopup(PopupType::infoPopup);
-    if (!popupTemplate) return nullptr;
-    engine::GameObject* go = popupTemplate->Instantiate();
-    auto* popup = go ? go->GetComponent<OzTIDInfoPopup>() : nullptr;
-    if (!popup || !popup->built()) return nullptr;
-    return popup;
+    return PopupManager::InstantiatePopup<OzTIDInfoPopup>(PopupType::infoPopup);
 }
 
 void OzTIDInfoPopup::OpenBehindGate() {
@@ -126,6 +120,7 @@ void OzTIDInfoPopup::SetUp() {
 
     engine::Ref<OzTIDInfoPopup> self(this);
     Bind(panel, "btn_close", [self] { if (auto* p = self.get()) p->OnCloseBtn(); });
+    Bind(panel, "btn_settings", &OzParentSettingsPopup::OpenBehindGate);
     ChangeStatusLogin();
 }
 

@@ -65,7 +65,7 @@ engine::Routine TitleScene::CorInitProject(engine::Ref<TitleScene> title) {
 
     auto* sound = Util::OzSoundManager::Instance();
     sound->PlayBGM(std::string(kCommonSounds) + "bgm_main", 1.0f);
-    sound->PlaySound(Util::OzResourceLoader::Load<engine::AudioClip>(std::string(kCommonSounds) + "wub_title",
+    sound->PlayVoice(Util::OzResourceLoader::Load<engine::AudioClip>(std::string(kCommonSounds) + "wub_title",
                                                                      Util::OzLanguageManager::ContentsLanguage()),
                      1.0f);
 

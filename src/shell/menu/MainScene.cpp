@@ -133,7 +133,7 @@ engine::Routine MainScene::CorNarration(int first, int last) {
     for (int n = first; n <= last; ++n) {
         auto clip = Util::OzResourceLoader::Load<engine::AudioClip>(
             fmt::format("{}{}{:02}", kCommonSounds, WUB_NARRATION_SOUND, n), Util::OzLanguageManager::ContentsLanguage());
-        co_await sound->PlaySoundAsync(clip, 1.0f);
+        co_await sound->PlayVoiceAsync(clip, 1.0f);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "TestWorld.h"
 #include "VideoTestClips.h"
 #include "platform/GameObject.h"
@@ -66,6 +69,43 @@ TEST(YuvConversion, StudioRangeMapsToFullRange) {
     EXPECT_EQ(out[1], 0xFFFFFFFFu);
     EXPECT_EQ(out[2] & 0xFF, 128u);
     EXPECT_EQ(out[2] >> 24, 255u);
+}
+
+// The converter against the plain formula, pixel for pixel, for each chroma layout and a picture
+// region that starts on an odd column and row of its frame (where shared chroma is easy to misread).
+TEST(YuvConversion, EveryLayoutAndOffsetMatchesTheFormula) {
+    struct Layout {
+        int xShift, yShift;
+    };
+    const int fw = 37, fh = 23, px = 3, py = 5, w = 29, h = 15;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24); };
+    for (const Layout layout : {Layout{1, 1}, Layout{1, 0}, Layout{0, 0}}) {
+        const int cw = (fw + layout.xShift) >> layout.xShift, ch = (fh + layout.yShift) >> layout.yShift;
+        std::vector<std::uint8_t> y(static_cast<std::size_t>(fw * fh)), u(static_cast<std::size_t>(cw * ch)), v(u.size());
+        for (auto* plane : {&y, &u, &v})
+            for (auto& b : *plane) b = next();
+        engine::YuvPlane planes[3] = {{fw, fh, fw, y.data()}, {cw, ch, cw, u.data()}, {cw, ch, cw, v.data()}};
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(w * h));
+        engine::ConvertYuvToRgba(planes, px, py, w, h, out.data());
+        int wrong = 0;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                const int fx = px + c, fy = py + r;
+                const int ci = (fy >> layout.yShift) * cw + (fx >> layout.xShift);
+                const double l = 255.0 / 219 * (y[static_cast<std::size_t>(fy * fw + fx)] - 16);
+                const double cb = 255.0 / 224 * (u[static_cast<std::size_t>(ci)] - 128);
+                const double cr = 255.0 / 224 * (v[static_cast<std::size_t>(ci)] - 128);
+                const double want[3] = {l + 1.402 * cr, l - 0.344136 * cb - 0.714136 * cr, l + 1.772 * cb};
+                const std::uint32_t got = out[static_cast<std::size_t>(r * w + c)];
+                for (int k = 0; k < 3; ++k) {
+                    const int g = static_cast<int>((got >> (8 * k)) & 0xFF);
+                    if (std::abs(g - std::clamp(static_cast<int>(std::lround(want[k])), 0, 255)) > 1) ++wrong;
+                }
+                if ((got >> 24) != 0xFF) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "chroma shift " << layout.xShift << "," << layout.yShift;
+    }
 }
 
 std::string CutLastPage(std::string bytes) { return bytes.substr(0, bytes.rfind("OggS")); }

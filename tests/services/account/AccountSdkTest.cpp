@@ -132,6 +132,39 @@ TEST_F(AccountTest, SignUpThroughTheKeyboardStoresAProtectedSessionAndNoSecretAn
     EXPECT_EQ(log.find(MembershipManager::RefreshToken()), std::string::npos);
 }
 
+// The title refreshes at its start and again before the menu: the service is asked once, the
+// answer written once, for a signed-in start and a signed-out one.
+TEST_F(AccountTest, TheTitlesSecondRefreshAsksNothingNew) {
+    using Tamsel::Tid::OzTIDWrapper;
+    auto lines = [this](const std::string& what) {
+        const std::string log = LogText();
+        int n = 0;
+        for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(Credentials("signup", kEmail, kPassword).success);
+    TamselID::getInstance().Load();  // a new start: the refresh token only
+    Setup(server->base());
+    const std::string stored = MembershipManager::RefreshToken();
+
+    OzTIDWrapper::OnGetRefreshToken();
+    OzTIDWrapper::OnGetRefreshToken();  // while the first is on its way
+    ASSERT_TRUE(RunUntil([&] { return lines("success = ") > 0; }));
+    const std::string rotated = MembershipManager::RefreshToken();
+    EXPECT_NE(rotated, stored);
+    OzTIDWrapper::OnGetRefreshToken();  // step 9: the tokens are fresh
+    RunFrames(30);
+    EXPECT_EQ(lines("success = True"), 1);
+    EXPECT_EQ(MembershipManager::RefreshToken(), rotated);
+
+    TamselID::getInstance().Clear();
+    OzTIDWrapper::OnGetRefreshToken();
+    ASSERT_TRUE(RunUntil([&] { return lines("success = False") > 0; }));
+    OzTIDWrapper::OnGetRefreshToken();
+    RunFrames(30);
+    EXPECT_EQ(lines("success = "), 2);
+}
+
 TEST_F(AccountTest, ANewStartIsSignedInRefreshesAndLogsOutForGood) {
     ASSERT_TRUE(Credentials("signup", kEmail, kPassword).success);
     const std::string oldRefresh = MembershipManager::RefreshToken();

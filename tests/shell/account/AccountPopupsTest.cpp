@@ -16,7 +16,12 @@
 #include "services/account/OzTIDWrapper.h"
 #include "services/account/TIDScreens.h"
 #include "shell/account/AccountComponents.h"
+#include "shell/account/OzParentSettingsPopup.h"
 #include "shell/account/OzTIDInfoPopup.h"
+#include "media/OzSoundManager.h"
+#include "media/SoundSetting.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "shell/account/PolicyPopup.h"
 #include "shell/layout/ShellComponents.h"
 
@@ -134,6 +139,56 @@ TEST_F(PopupTest, LinksAreBehindTheGateEvenOfflineAndOnlyWebPagesOpen) {
     EXPECT_EQ(Screen("login"), nullptr);
     ASSERT_NE(engine::NativeUI::TopDialog(), nullptr);
     EXPECT_EQ(engine::NativeUI::TopDialog()->message, engine::Localization::GetText("network_not_connected"));
+}
+
+// The gear of the account popup opens the parents' settings only through the gate; each control
+// changes its setting and the mixer at once, is big enough for a finger, and is stored on close.
+TEST_F(PopupTest, ParentsSettingsAreBehindTheGateHeardAtOnceAndStored) {
+    using Tamsel::Dev::OzParentSettingsPopup;
+    using Tamsel::Util::SoundSetting;
+    OzTIDInfoPopup* info = OpenPopup();
+    ASSERT_NE(info, nullptr);
+    PressIn(info->gameObject(), "panel/btn_settings");
+    for (int i = 0; i < 3; ++i) AnswerGate(false);
+    EXPECT_EQ(OzParentSettingsPopup::Current(), nullptr) << "a failed gate opens nothing";
+    PressIn(info->gameObject(), "panel/btn_settings");
+    AnswerGate(true);
+    RunFrames(1);
+    OzParentSettingsPopup* page = OzParentSettingsPopup::Current();
+    ASSERT_NE(page, nullptr) << LogText();
+    engine::GameObject& root = page->gameObject();
+    EXPECT_EQ(Child(root, "panel/row_guide/label")->GetComponent<engine::Text>()->text,
+              engine::Localization::GetText("settings_guide_voice"));
+    for (const char* control : {"panel/btn_close", "panel/row_music/slider", "panel/row_effects/slider",
+                                "panel/row_voice/slider", "panel/row_guide/switch", "panel/row_language/language_dropdown",
+                                "panel/row_music/slider/Handle Slide Area/Handle"}) {
+        auto* rect = Child(root, control)->GetComponent<engine::RectTransform>();
+        ASSERT_NE(rect, nullptr) << control;
+        EXPECT_GE(std::min(rect->rect().width, rect->rect().height), 120.f) << control;
+    }
+    EXPECT_FLOAT_EQ(page->musicSlider->value(), 1.f);
+
+    auto* sound = Tamsel::Util::OzSoundManager::Instance();
+    auto mixer = [sound](const char* parameter) {
+        float v = 1e9f;
+        sound->m_audioMixer->GetFloat(parameter, v);
+        return v;
+    };
+    page->musicSlider->SetValue(0.f);
+    page->voiceSlider->SetValue(0.5f);
+    page->guideVoiceToggle->SetIsOn(false);
+    EXPECT_FLOAT_EQ(mixer("BGMVolume"), SoundSetting::MIN_VOLUME);
+    EXPECT_NEAR(mixer("VoiceVolume"), -6.02f, 0.01f);
+    EXPECT_FLOAT_EQ(mixer("GuideVolume"), SoundSetting::MIN_VOLUME);
+    EXPECT_FLOAT_EQ(mixer("SFXVolume"), 0.f);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(SoundSetting::MUSIC_KEY)) << "stored when the page closes";
+
+    PressIn(root, "panel/btn_close");
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat(SoundSetting::MUSIC_KEY, 0), SoundSetting::MIN_VOLUME);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(SoundSetting::GUIDE_VOICE_KEY, 1), 0);
+    EXPECT_NE(testing_support::ReadFile(engine::PlayerPrefs::FilePath()).find(SoundSetting::VOICE_KEY), std::string::npos);
+    SoundSetting::m_bgmVolume = SoundSetting::m_voiceVolume = 0;
+    SoundSetting::m_guideVoice = true;
 }
 
 TEST_F(PopupTest, APopupThatCannotBeBuiltWholeIsNotShown) {

@@ -1,4 +1,4 @@
-// The first scene: intro artwork, the first-start agreement, then the next scene.
+// The first scene: the intro clip (or its artwork), the first-start agreement, then the next scene.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,8 @@
 #include "platform/ui/Toggle.h"
 #include "shell/account/PolicyPopup.h"
 #include "shell/layout/ShellComponents.h"
+#include "platform/video/VideoPlayer.h"
+#include "../../platform/video/VideoTestClips.h"
 
 namespace account_test {
 
@@ -51,8 +53,18 @@ protected:
         }
         UseResources(m_scenes.str());
     }
+    /// No intro clips but the ones a test writes (the build's own are in the generated folder).
+    static void WithoutBuiltClips() { engine::Resources::RemoveSearchRoot(MAKEOVER_GENERATED_ASSET_DIR); }
+    /// A clip of `seconds` as the landscape intro.
+    void WithClip(double seconds) {
+        WithoutBuiltClips();
+        video_test::ClipShape shape;
+        shape.frames = static_cast<int>(seconds * shape.fps);
+        testing_support::WriteFile(m_scenes / "Intro/Videos/Landscape/1560x720.ogv", video_test::MakeClip(shape));
+    }
     /// Only the test scenes and the agreement screen, without the intro artwork.
     void WithAgreementOnly() {
+        WithoutBuiltClips();
         UseResources(m_scenes.str());
         fs::create_directories(m_scenes.path() / "PolicyScene/Prefabs");
         fs::copy_file(testing_support::AssetDir() + "/Resources/PolicyScene/Prefabs/PolicyCanvas.json",
@@ -85,8 +97,45 @@ TEST_F(IntroTest, TheClipFollowsTheShapeOfTheScreen) {
     }
 }
 
-TEST_F(IntroTest, AFirstStartShowsTheIntroThenWaitsForTheAgreement) {
+TEST_F(IntroTest, AFirstStartPlaysTheClipThenWaitsForTheAgreement) {
     WithBuiltInAssets();
+    WithClip(2.0);
+    Start();
+    RunFrames(2);
+    auto intros = engine::FindObjectsOfType<IntroScript>();
+    ASSERT_EQ(intros.size(), 1u);
+    EXPECT_FALSE(HasLineContaining("인트로"));
+    EXPECT_EQ(intros[0]->artwork(), nullptr);
+    engine::Ref<engine::VideoPlayer> player = intros[0]->videoPlayer;
+    ASSERT_TRUE(player);
+    RunFor(1.0);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_GT(player->frame(), 5);
+    EXPECT_EQ(PolicyPopup::Instacne.get(), nullptr);
+
+    RunFor(1.3);
+    EXPECT_FALSE(player->isPlaying()) << player->time() << " of " << player->length() << "\n" << LogText();
+    ASSERT_NE(PolicyPopup::Instacne.get(), nullptr);
+    EXPECT_EQ(Active(), "IntroTest");
+    for (auto& toggle : PolicyPopup::Instacne->toggles()) toggle->SetIsOn(true);
+    PolicyPopup::Instacne->confirmButton->Press();
+    RunFrames(5);
+    EXPECT_EQ(Active(), "Next");
+}
+
+TEST_F(IntroTest, ABrokenClipStillAsksForTheAgreement) {
+    WithBuiltInAssets();
+    WithoutBuiltClips();
+    testing_support::WriteFile(m_scenes / "Intro/Videos/Landscape/1560x720.ogv", "OggS but not really a video");
+    Start();
+    RunFor(1.0);
+    EXPECT_TRUE(HasLineContaining("[Intro] the intro clip cannot play")) << LogText();
+    ASSERT_NE(PolicyPopup::Instacne.get(), nullptr);
+}
+
+TEST_F(IntroTest, WithoutClipsTheArtworkShowsThenTheAgreement) {
+    WithBuiltInAssets();
+    WithoutBuiltClips();
     Start();
     RunFrames(2);
     auto intros = engine::FindObjectsOfType<IntroScript>();
@@ -113,9 +162,10 @@ TEST_F(IntroTest, AFirstStartShowsTheIntroThenWaitsForTheAgreement) {
 
 TEST_F(IntroTest, AStoredAgreementGoesStraightOnAfterTheIntro) {
     WithBuiltInAssets();
+    WithClip(1.0);
     engine::PlayerPrefs::SetInt("policy_agree", 1);
     Start();
-    RunFor(IntroScript::INTRO_SECONDS + 0.2);
+    RunFor(1.5);
     EXPECT_EQ(PolicyPopup::Instacne.get(), nullptr);
     EXPECT_EQ(Active(), "Next");
 }
@@ -130,6 +180,7 @@ TEST_F(IntroTest, AMissingIntroStillAsksForTheAgreement) {
 }
 
 TEST_F(IntroTest, NeitherIntroNorAgreementScreenHangsTheStart) {
+    WithoutBuiltClips();
     UseResources(m_scenes.str());
     Start();
     RunFrames(5);
