@@ -72,7 +72,7 @@ TEST(StartPathRunTest, KoreanStartShowsTheNoticeToursTheMenuAndRestartsFromStore
     // A later start without the server: the stored copies carry the title to the menu, the
     // notice stays confirmed, and nothing is recorded as a first open again.
     server->Stop(SIGKILL);
-    const auto second = Start("ko_KR.UTF-8", base, data, false, 8);
+    const auto second = Start("ko_KR.UTF-8", base, data, false, 12);  // intro clip, title hold, loading screen
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_FALSE(Contains(second.output, "[NativePopup] show:")) << second.output;
     EXPECT_FALSE(Contains(second.output, "[Debug] permission notice shown")) << second.output;
@@ -89,7 +89,7 @@ TEST(StartPathRunTest, OtherLocalesSkipTheNoticeAndAFirstStartWithoutServerQuits
     // Runs without autoplay have nobody to tick the first start's agreement: these players gave it.
     for (const char* folder : {"en", "offline"})
         tools_test::WriteFile(dir.path() / folder / "prefs.json", R"({"policy_agree": {"int": 1}})");
-    const auto english = Start("en_US.UTF-8", server.url(""), dir.path() / "en", false, 8);
+    const auto english = Start("en_US.UTF-8", server.url(""), dir.path() / "en", false, 12);  // intro clip, title hold, loading screen
     EXPECT_EQ(english.exitCode, 0) << english.output;
     EXPECT_TRUE(Contains(english.output, "\nevent\n")) << english.output;
     EXPECT_FALSE(Contains(english.output, "[Debug] permission notice shown")) << english.output;

@@ -160,11 +160,11 @@ TEST_F(AudioSources, TemplatesSetClipAndFields) {
     EXPECT_EQ(source->outputAudioMixerGroup()->path(), "Master/BGM");
 
     auto broken = std::make_shared<Template>("Broken", "broken.json", Json::parse(R"({
-      "name": "Broken", "components": [{"type": "AudioSource", "clip": "Common/Sounds/none", "output": "Common/SoundMixer:Voice"}]
+      "name": "Broken", "components": [{"type": "AudioSource", "clip": "Common/Sounds/none", "output": "Common/SoundMixer:Nowhere"}]
     })"));
     broken->Instantiate();
     EXPECT_TRUE(HasLineContaining("no audio clip at 'Common/Sounds/none'")) << LogText();
-    EXPECT_TRUE(HasLineContaining("no mixer group 'Common/SoundMixer:Voice'")) << LogText();
+    EXPECT_TRUE(HasLineContaining("no mixer group 'Common/SoundMixer:Nowhere'")) << LogText();
 }
 
 TEST_F(AudioSources, WavAssetsLoadUnderTheirAssetName) {
