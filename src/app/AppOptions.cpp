@@ -95,6 +95,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     cli.add_flag("--autoplay-account", out.autoplayAccount,
                  "with --autoplay: pass the grown-ups' gate, sign up, sign out and sign in again");
     cli.add_option("--screenshot", out.screenshotDir, "Write a PNG frame into this folder at every stage and scene change");
+    cli.add_flag("--stats", out.stats,
+                 "Report frame times, each engine system's share and memory (log at exit, window title every 10 s)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

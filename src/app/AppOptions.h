@@ -33,6 +33,9 @@ struct AppOptions {
     bool autoplayAccount = false;
     /// Opens the video scene with this video (video_makeover, video_miro, video_zebb, video_tuvi).
     std::string video;
+    /// Frame-time percentiles, each system's share and memory: in the log at exit, and every
+    /// 10 s in the window's title.
+    bool stats = false;
 };
 
 /// What makes the options unusable before anything runs (a time that is not finite, a data,

@@ -24,6 +24,7 @@
 #include "platform/Application.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
+#include "platform/FrameStats.h"
 #include "platform/SceneManager.h"
 #include "platform/Resources.h"
 #include "platform/Time.h"
@@ -164,6 +165,10 @@ int main(int argc, char** argv) {
         player->SetAccountTour(opt.autoplayAccount);
     }
 
+    engine::FrameStats& stats = engine::FrameStats::Get();
+    stats.SetEnabled(opt.stats);
+    auto nextTitle = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+
     // Headless runs have a default limit so that a forgotten --seconds never hangs a script.
     double limit = opt.seconds > 0 ? opt.seconds : (headless ? 600.0 : 0.0);
     using clock = std::chrono::steady_clock;
@@ -193,8 +198,18 @@ int main(int argc, char** argv) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         eng.Tick(std::min(dt, 0.1f));
+        if (opt.stats && clock::now() >= nextTitle) {
+            nextTitle += std::chrono::seconds(10);
+            const std::string line = engine::FrameStats::FormatShort(stats.TakeWindow());
+            SDL_SetWindowTitle(window.window, ("Makeover - " + line).c_str());
+            engine::Debug::Log("[Stats] last 10 s: " + line);
+        }
         auto spent = clock::now() - now;
         if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+    }
+    if (opt.stats) {
+        for (const std::string& line : engine::FrameStats::FormatLines(stats.Total())) engine::Debug::Log(line);
+        stats.SetEnabled(false);
     }
     eng.Shutdown();
     // Events sent at quit (the run's loading times) get a short grace to reach the collector;

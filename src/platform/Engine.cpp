@@ -1,7 +1,15 @@
 #include "platform/Engine.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
 #include "platform/Application.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/FrameStats.h"
 #include "platform/MainThread.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
@@ -24,7 +32,37 @@ namespace engine {
 
 namespace {
 Engine* g_engine = nullptr;
+
+// "engine::UISystem" -> "UISystem", made once per system type.
+const std::string& SystemName(const WorldSystem& s) {
+    static std::unordered_map<std::type_index, std::string> names;
+    auto [it, added] = names.try_emplace(std::type_index(typeid(s)));
+    if (added) {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(typeid(s).name(), nullptr, nullptr, &status);
+        std::string name = status == 0 && demangled ? demangled : typeid(s).name();
+        std::free(demangled);
+        if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+        it->second = std::move(name);
+    }
+    return it->second;
 }
+
+// Runs one hook of every system; with stats on, each system's time goes to its own section.
+template <class Hook>
+void ForEachSystem(World& w, Hook hook) {
+    FrameStats& stats = FrameStats::Get();
+    if (!stats.enabled()) {
+        for (auto& s : w.systems()) hook(*s);
+        return;
+    }
+    for (auto& s : w.systems()) {
+        const auto start = FrameStats::Clock::now();
+        hook(*s);
+        stats.AddSection(SystemName(*s), std::chrono::duration<double>(FrameStats::Clock::now() - start).count());
+    }
+}
+}  // namespace
 
 void Time::Reset() {
     time = 0;
@@ -92,6 +130,7 @@ Engine* Engine::Current() { return g_engine; }
 
 void Engine::Tick(float dt) {
     World& w = *m_world;
+    FrameStats::Get().BeginFrame();
     // Time.
     Time::unscaledDeltaTime = dt;
     Time::unscaledTime += dt;
@@ -101,7 +140,7 @@ void Engine::Tick(float dt) {
     ++Time::frameCount;
 
     // Input.
-    for (auto& s : w.systems()) s->OnInput();
+    ForEachSystem(w, [](WorldSystem& s) { s.OnInput(); });
 
     // Fixed steps.
     m_fixedAccumulator += Time::deltaTime;
@@ -111,28 +150,57 @@ void Engine::Tick(float dt) {
         Time::fixedTime += Time::fixedDeltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
         Time::inFixedTimeStep = true;
-        w.RunFixedUpdates();
-        for (auto& s : w.systems()) s->OnFixedStep();
-        w.routines().ResumeFixedStep();
+        {
+            StatsScope scope("FixedUpdate");
+            w.RunFixedUpdates();
+        }
+        ForEachSystem(w, [](WorldSystem& s) { s.OnFixedStep(); });
+        {
+            StatsScope scope("routines");
+            w.routines().ResumeFixedStep();
+        }
         Time::inFixedTimeStep = false;
         Time::deltaTime = frameDelta;
     }
 
     // Continuations of loads and requests.
-    MainThread::Drain();
-
-    w.RunStarts();
-    w.RunUpdates();
-    w.routines().ResumeFrame();
-    Tween::Update(Time::deltaTime, Time::unscaledDeltaTime);
-    w.RunLateUpdates();
-    for (auto& s : w.systems()) s->OnLateUpdate();
-
-    SceneManager::Process();
-    w.ProcessDestroyQueue();
-    for (auto& s : w.systems()) s->OnEndOfFrame();
-    PlayerPrefs::SaveIfDirty();
-    for (auto& s : w.systems()) s->OnRender();
+    {
+        StatsScope scope("main-thread queue");
+        MainThread::Drain();
+    }
+    {
+        StatsScope scope("Start+Update");
+        w.RunStarts();
+        w.RunUpdates();
+    }
+    {
+        StatsScope scope("routines");
+        w.routines().ResumeFrame();
+    }
+    {
+        StatsScope scope("tweens");
+        Tween::Update(Time::deltaTime, Time::unscaledDeltaTime);
+    }
+    {
+        StatsScope scope("LateUpdate");
+        w.RunLateUpdates();
+    }
+    ForEachSystem(w, [](WorldSystem& s) { s.OnLateUpdate(); });
+    {
+        StatsScope scope("scenes");
+        SceneManager::Process();
+    }
+    {
+        StatsScope scope("destroy");
+        w.ProcessDestroyQueue();
+    }
+    ForEachSystem(w, [](WorldSystem& s) { s.OnEndOfFrame(); });
+    {
+        StatsScope scope("prefs");
+        PlayerPrefs::SaveIfDirty();
+    }
+    ForEachSystem(w, [](WorldSystem& s) { s.OnRender(); });
+    FrameStats::Get().EndFrame();
 }
 
 void Engine::RunFrames(int n) {

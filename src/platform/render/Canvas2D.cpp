@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "platform/render/PixelOps.h"
 
 namespace engine {
 namespace {
+
+// Pixels per step of the skip test over empty texture tiles.
+constexpr int kChunk = 16;
 
 // floor() for the small coordinates of the inner loops without a libm call.
 inline int FastFloor(float v) {
@@ -53,8 +61,216 @@ inline float SpanCover(int p, float lo, float hi, bool aaLo, bool aaHi) {
 
 }  // namespace
 
+/// The drawing state of one thread: where it draws, the clip of the current draw and the
+/// scratch rows of the inner loops.
+struct CanvasRaster {
+    explicit CanvasRaster(RenderTarget& t, CanvasStats* s) : target(t), stats(s) {}
+
+    void FillRect(const RectF& rect, Rgba color);
+    void Draw(const Texture& texture, PixelRect src, const PixelTransform& m, Rgba tint, Sampling sampling,
+              unsigned aaEdges);
+    void BlitUnscaled(const Texture& tex, PixelRect src, bool flipX, bool flipY, int dx, int dy,
+                      const pixel::Tint& tint);
+    void DrawAxisScaled(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
+                        Sampling sampling, unsigned aa);
+    void DrawGeneral(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
+                     Sampling sampling, unsigned aa);
+
+    RenderTarget& target;
+    CanvasStats* stats;  // null: nothing counted
+    PixelRect clip;
+    std::vector<std::int32_t> colIndex;
+    std::vector<std::uint32_t> colFrac;
+    std::vector<std::uint32_t> colCover;
+    std::vector<std::uint32_t> spanBuf;
+    std::vector<std::uint32_t> partialCols;
+};
+
+struct CanvasCommand {
+    enum Kind : std::uint8_t { Clear, Fill, Image } kind = Image;
+    const Texture* texture = nullptr;
+    PixelRect src;
+    PixelTransform m;
+    RectF rect;
+    Rgba color;
+    Sampling sampling = Sampling::Bilinear;
+    unsigned aa = kEdgeAll;
+    PixelRect clip;
+    PixelRect bounds;  // what the draw can touch, inside its clip
+};
+
+struct CanvasRecording {
+    std::vector<CanvasCommand> commands;
+    std::vector<std::shared_ptr<const Texture>> keep;  // text blocks the text cache may drop meanwhile
+    std::uint64_t hash = 1469598103934665603ull;
+    std::vector<std::unique_ptr<CanvasRaster>> bands;  // one per thread of a replay
+
+    void Mix(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void MixValue(const T& v) {
+        Mix(&v, sizeof v);
+    }
+};
+
+namespace {
+
+// A few threads that draw bands of a replayed frame. The pool lives as long as the process;
+// its threads sleep between frames.
+class BandWorkers {
+public:
+    static BandWorkers& Get() {
+        static BandWorkers workers;
+        return workers;
+    }
+    int Threads() const { return static_cast<int>(m_threads.size()) + 1; }
+
+    /// Runs job(band, thread) for every band in [0, bands) on up to `threads` threads, this one
+    /// included, and returns when all are done.
+    void Run(int bands, int threads, const std::function<void(int, int)>& job) {
+        threads = std::clamp(threads, 1, Threads());
+        if (threads == 1 || bands <= 1) {
+            for (int b = 0; b < bands; ++b) job(b, 0);
+            return;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_job = &job;
+            m_bands = bands;
+            m_next.store(0);
+            m_active = threads - 1;
+            m_busy = threads - 1;
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        Work(0);
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return m_busy == 0; });
+        m_job = nullptr;
+    }
+
+    ~BandWorkers() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (auto& t : m_threads) t.join();
+    }
+
+private:
+    BandWorkers() {
+        // Few threads: the frame is bound by memory bandwidth soon, and the machine has other work.
+        const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+        const int extra = static_cast<int>(std::min(3u, hw > 1 ? hw - 1 : 0u));
+        for (int i = 0; i < extra; ++i) m_threads.emplace_back([this, i] { Loop(i + 1); });
+    }
+
+    void Work(int thread) {
+        for (int b = m_next.fetch_add(1); b < m_bands; b = m_next.fetch_add(1)) (*m_job)(b, thread);
+    }
+
+    void Loop(int thread) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || (m_generation != seen && thread <= m_active); });
+                if (m_stop) return;
+                seen = m_generation;
+            }
+            Work(thread);
+            std::lock_guard lock(m_mutex);
+            if (--m_busy == 0) m_done.notify_one();
+        }
+    }
+
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    const std::function<void(int, int)>* m_job = nullptr;
+    int m_bands = 0;
+    std::atomic<int> m_next{0};
+    int m_active = 0, m_busy = 0;
+    std::uint64_t m_generation = 0;
+    bool m_stop = false;
+};
+
+// Rows per band of a replay: small enough to balance a frame whose drawing gathers in the middle.
+constexpr int kBandRows = 64;
+
+}  // namespace
+
 Canvas2D::Canvas2D(RenderTarget& target, TextEngine* text)
-    : m_target(target), m_text(text ? text : &TextEngine::Shared()) {}
+    : m_target(target),
+      m_text(text ? text : &TextEngine::Shared()),
+      m_raster(std::make_unique<CanvasRaster>(target, &m_stats)),
+      m_rec(std::make_unique<CanvasRecording>()) {}
+
+Canvas2D::~Canvas2D() = default;
+
+void Canvas2D::BeginRecording() {
+    DiscardRecording();
+    m_recording = true;
+    m_rec->MixValue(m_target.Width());
+    m_rec->MixValue(m_target.Height());
+}
+
+void Canvas2D::DiscardRecording() {
+    m_recording = false;
+    m_rec->commands.clear();
+    m_rec->keep.clear();
+    m_rec->hash = 1469598103934665603ull;
+}
+
+std::uint64_t Canvas2D::RecordedSignature() const { return m_rec->hash; }
+
+void Canvas2D::Record(const CanvasCommand& cmd) {
+    CanvasRecording& r = *m_rec;
+    r.commands.push_back(cmd);
+    r.MixValue(cmd.kind);
+    r.MixValue(cmd.color);
+    r.MixValue(cmd.clip);
+    if (cmd.kind == CanvasCommand::Fill) r.MixValue(cmd.rect);
+    if (cmd.kind == CanvasCommand::Image) {
+        r.MixValue(cmd.texture->Id());
+        r.MixValue(cmd.src);
+        r.MixValue(cmd.m);
+        r.MixValue(cmd.sampling);
+        r.MixValue(cmd.aa);
+    }
+}
+
+void Canvas2D::Replay(int threads) {
+    m_recording = false;
+    CanvasRecording& r = *m_rec;
+    const int height = m_target.Height();
+    const int bands = std::max(1, (height + kBandRows - 1) / kBandRows);
+    threads = std::clamp(threads, 1, BandWorkers::Get().Threads());
+    while (static_cast<int>(r.bands.size()) < threads) r.bands.push_back(std::make_unique<CanvasRaster>(m_target, nullptr));
+    auto job = [&](int band, int thread) {
+        CanvasRaster& raster = *r.bands[static_cast<std::size_t>(thread)];
+        const PixelRect rows{0, band * kBandRows, m_target.Width(), std::min(kBandRows, height - band * kBandRows)};
+        for (const CanvasCommand& cmd : r.commands) {
+            if (cmd.kind == CanvasCommand::Clear) {
+                const std::uint32_t p = PremultiplyPixel(cmd.color);
+                for (int y = rows.y; y < rows.Bottom(); ++y) std::fill(m_target.Row(y), m_target.Row(y) + rows.w, p);
+                continue;
+            }
+            if (cmd.bounds.Bottom() <= rows.y || cmd.bounds.y >= rows.Bottom()) continue;
+            raster.clip = cmd.clip.Intersect(rows);
+            if (raster.clip.Empty()) continue;
+            if (cmd.kind == CanvasCommand::Fill) raster.FillRect(cmd.rect, cmd.color);
+            else raster.Draw(*cmd.texture, cmd.src, cmd.m, cmd.color, cmd.sampling, cmd.aa);
+        }
+    };
+    BandWorkers::Get().Run(bands, threads, job);
+    r.commands.clear();
+    r.keep.clear();
+    r.hash = 1469598103934665603ull;
+}
 
 void Canvas2D::PushClip(PixelRect rect) { m_clips.push_back(Clip().Intersect(rect)); }
 
@@ -67,7 +283,21 @@ PixelRect Canvas2D::Clip() const {
     return m_clips.empty() ? all : m_clips.back().Intersect(all);
 }
 
-void Canvas2D::Clear(Rgba color) { m_target.Clear(color); }
+void Canvas2D::Clear(Rgba color) {
+    if (m_recording) {
+        // Nothing drawn before a clear shows.
+        const bool recording = m_recording;
+        BeginRecording();
+        m_recording = recording;
+        CanvasCommand cmd;
+        cmd.kind = CanvasCommand::Clear;
+        cmd.color = color;
+        cmd.bounds = m_target.Bounds();
+        Record(cmd);
+        return;
+    }
+    m_target.Clear(color);
+}
 
 void Canvas2D::FillRect(const RectF& rect, Rgba color) {
     if (color.a == 0 || rect.w <= 0 || rect.h <= 0) return;
@@ -76,28 +306,18 @@ void Canvas2D::FillRect(const RectF& rect, Rgba color) {
     const int y0 = std::max(clip.y, FastFloor(rect.y)), y1 = std::min(clip.Bottom(), static_cast<int>(std::ceil(rect.Bottom())));
     if (x0 >= x1 || y0 >= y1) return;
     ++m_stats.draws;
-    const std::uint32_t src = PremultiplyPixel(color);
-    m_colCover.resize(static_cast<std::size_t>(x1 - x0));
-    bool fullRow = true;
-    for (int x = x0; x < x1; ++x) {
-        m_colCover[x - x0] = CoverByte(SpanCover(x, rect.x, rect.Right(), true, true));
-        fullRow = fullRow && m_colCover[x - x0] == 255;
+    if (m_recording) {
+        CanvasCommand cmd;
+        cmd.kind = CanvasCommand::Fill;
+        cmd.rect = rect;
+        cmd.color = color;
+        cmd.clip = clip;
+        cmd.bounds = {x0, y0, x1 - x0, y1 - y0};
+        Record(cmd);
+        return;
     }
-    for (int y = y0; y < y1; ++y) {
-        const std::uint32_t cy = CoverByte(SpanCover(y, rect.y, rect.Bottom(), true, true));
-        if (!cy) continue;
-        std::uint32_t* row = m_target.Row(y);
-        if (cy == 255 && fullRow && color.a == 255) {
-            std::fill(row + x0, row + x1, src);
-            continue;
-        }
-        const std::uint32_t rowSrc = cy == 255 ? src : pixel::Mul(src, cy);
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t c = m_colCover[x - x0];
-            if (!c) continue;
-            row[x] = pixel::Over(row[x], c == 255 ? rowSrc : pixel::Mul(rowSrc, c));
-        }
-    }
+    m_raster->clip = clip;
+    m_raster->FillRect(rect, color);
 }
 
 void Canvas2D::FillRect(const PixelTransform& transform, const RectF& rect, Rgba color) {
@@ -115,10 +335,75 @@ void Canvas2D::FillRect(const PixelTransform& transform, const RectF& rect, Rgba
 
 void Canvas2D::DrawTexture(const Texture& texture, PixelRect src, const PixelTransform& m, Rgba tint, Sampling sampling,
                            unsigned aaEdges) {
-    src = src.Intersect({0, 0, texture.Width(), texture.Height()});
-    if (src.Empty() || tint.a == 0) return;
-    const pixel::Tint t(tint);
+    DrawTextureWindow(texture, src.Intersect({0, 0, texture.Width(), texture.Height()}), m, tint, sampling, aaEdges);
+}
+
+void Canvas2D::DrawTextureWindow(const Texture& texture, PixelRect src, const PixelTransform& m, Rgba tint,
+                                 Sampling sampling, unsigned aaEdges) {
+    if (src.Empty() || tint.a == 0 || src.Intersect({0, 0, texture.Width(), texture.Height()}).Empty()) return;
     ++m_stats.draws;
+    if (m.b == 0 && m.c == 0 && (m.a == 0 || m.d == 0)) return;
+    if (m_recording) {
+        const PixelRect clip = Clip();
+        // Where the draw can touch: its corners' box, one pixel wider for edge coverage.
+        const float w = static_cast<float>(src.w), h = static_cast<float>(src.h);
+        const Vec2f corners[4] = {m.Apply({0, 0}), m.Apply({w, 0}), m.Apply({0, h}), m.Apply({w, h})};
+        float bx0 = corners[0].x, bx1 = bx0, by0 = corners[0].y, by1 = by0;
+        for (const auto& c : corners) {
+            bx0 = std::min(bx0, c.x), bx1 = std::max(bx1, c.x);
+            by0 = std::min(by0, c.y), by1 = std::max(by1, c.y);
+        }
+        const PixelRect box{FastFloor(bx0) - 1, FastFloor(by0) - 1, static_cast<int>(std::ceil(bx1)) - FastFloor(bx0) + 3,
+                            static_cast<int>(std::ceil(by1)) - FastFloor(by0) + 3};
+        CanvasCommand cmd;
+        cmd.kind = CanvasCommand::Image;
+        cmd.texture = &texture;
+        cmd.src = src;
+        cmd.m = m;
+        cmd.color = tint;
+        cmd.sampling = sampling;
+        cmd.aa = aaEdges;
+        cmd.clip = clip;
+        cmd.bounds = box.Intersect(clip);
+        if (cmd.bounds.Empty()) return;
+        Record(cmd);
+        return;
+    }
+    m_raster->clip = Clip();
+    m_raster->Draw(texture, src, m, tint, sampling, aaEdges);
+}
+
+void CanvasRaster::FillRect(const RectF& rect, Rgba color) {
+    const int x0 = std::max(clip.x, FastFloor(rect.x)), x1 = std::min(clip.Right(), static_cast<int>(std::ceil(rect.Right())));
+    const int y0 = std::max(clip.y, FastFloor(rect.y)), y1 = std::min(clip.Bottom(), static_cast<int>(std::ceil(rect.Bottom())));
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::uint32_t src = PremultiplyPixel(color);
+    colCover.resize(static_cast<std::size_t>(x1 - x0));
+    bool fullRow = true;
+    for (int x = x0; x < x1; ++x) {
+        colCover[x - x0] = CoverByte(SpanCover(x, rect.x, rect.Right(), true, true));
+        fullRow = fullRow && colCover[x - x0] == 255;
+    }
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t cy = CoverByte(SpanCover(y, rect.y, rect.Bottom(), true, true));
+        if (!cy) continue;
+        std::uint32_t* row = target.Row(y);
+        if (cy == 255 && fullRow && color.a == 255) {
+            std::fill(row + x0, row + x1, src);
+            continue;
+        }
+        const std::uint32_t rowSrc = cy == 255 ? src : pixel::Mul(src, cy);
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t c = colCover[x - x0];
+            if (!c) continue;
+            row[x] = pixel::Over(row[x], c == 255 ? rowSrc : pixel::Mul(rowSrc, c));
+        }
+    }
+}
+
+void CanvasRaster::Draw(const Texture& texture, PixelRect src, const PixelTransform& m, Rgba tint, Sampling sampling,
+                        unsigned aaEdges) {
+    const pixel::Tint t(tint);
     if (m.b == 0 && m.c == 0) {
         if (m.a == 0 || m.d == 0) return;
         if (std::fabs(m.a) == 1.0f && std::fabs(m.d) == 1.0f) {
@@ -136,25 +421,31 @@ void Canvas2D::DrawTexture(const Texture& texture, PixelRect src, const PixelTra
     DrawGeneral(texture, src, m, t, sampling, aaEdges);
 }
 
-void Canvas2D::BlitUnscaled(const Texture& tex, PixelRect src, bool flipX, bool flipY, int dx, int dy,
+void CanvasRaster::BlitUnscaled(const Texture& tex, PixelRect src, bool flipX, bool flipY, int dx, int dy,
                             const pixel::Tint& tint) {
-    const PixelRect dst = PixelRect{dx, dy, src.w, src.h}.Intersect(Clip());
+    // Only target pixels whose texel the texture holds (a window may reach past it: clear there).
+    const int lx = std::max(src.x, 0), hx = std::min(src.Right(), tex.Width()) - 1;
+    const int ly = std::max(src.y, 0), hy = std::min(src.Bottom(), tex.Height()) - 1;
+    if (hx < lx || hy < ly) return;
+    const PixelRect held{flipX ? dx + src.x + src.w - 1 - hx : dx + lx - src.x, flipY ? dy + src.y + src.h - 1 - hy : dy + ly - src.y,
+                         hx - lx + 1, hy - ly + 1};
+    const PixelRect dst = PixelRect{dx, dy, src.w, src.h}.Intersect(held).Intersect(clip);
     if (dst.Empty()) return;
-    ++m_stats.fastBlits;
+    if (stats) ++stats->fastBlits;
     const int texW = tex.Width();
     const std::uint32_t* pixels = tex.Pixels();
-    if (flipX) m_span.resize(static_cast<std::size_t>(dst.w));
+    if (flipX) spanBuf.resize(static_cast<std::size_t>(dst.w));
     for (int y = dst.y; y < dst.Bottom(); ++y) {
         const int sy = flipY ? src.y + src.h - 1 - (y - dy) : src.y + (y - dy);
         const std::uint32_t* srow = pixels + static_cast<std::size_t>(sy) * texW;
-        std::uint32_t* d = m_target.Row(y) + dst.x;
+        std::uint32_t* d = target.Row(y) + dst.x;
         const std::uint32_t* s;
         if (!flipX) {
             s = srow + src.x + (dst.x - dx);
         } else {
             const int sxStart = src.x + src.w - 1 - (dst.x - dx);
-            for (int i = 0; i < dst.w; ++i) m_span[static_cast<std::size_t>(i)] = srow[sxStart - i];
-            s = m_span.data();
+            for (int i = 0; i < dst.w; ++i) spanBuf[static_cast<std::size_t>(i)] = srow[sxStart - i];
+            s = spanBuf.data();
         }
         if (tint.identity && tex.Opaque())
             std::memcpy(d, s, static_cast<std::size_t>(dst.w) * sizeof(std::uint32_t));
@@ -163,8 +454,12 @@ void Canvas2D::BlitUnscaled(const Texture& tex, PixelRect src, bool flipX, bool 
     }
 }
 
-void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
+void CanvasRaster::DrawAxisScaled(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
                               Sampling sampling, unsigned aa) {
+    // The texels the texture holds: a window may reach past it, and reads clamp to what is there.
+    const int lx = std::max(src.x, 0), hx = std::min(src.Right(), tex.Width()) - 1;
+    const int ly = std::max(src.y, 0), hy = std::min(src.Bottom(), tex.Height()) - 1;
+    if (hx < lx || hy < ly) return;
     const float w = static_cast<float>(src.w), h = static_cast<float>(src.h);
     const float xa = std::min(m.tx, m.tx + m.a * w), xb = std::max(m.tx, m.tx + m.a * w);
     const float ya = std::min(m.ty, m.ty + m.d * h), yb = std::max(m.ty, m.ty + m.d * h);
@@ -173,35 +468,34 @@ void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const PixelTran
     const bool aaXHi = (aa & (m.a > 0 ? kEdgeRight : kEdgeLeft)) != 0;
     const bool aaYLo = (aa & (m.d > 0 ? kEdgeTop : kEdgeBottom)) != 0;
     const bool aaYHi = (aa & (m.d > 0 ? kEdgeBottom : kEdgeTop)) != 0;
-    const PixelRect clip = Clip();
     const int x0 = std::max(clip.x, FastFloor(xa)), x1 = std::min(clip.Right(), static_cast<int>(std::ceil(xb)));
     const int y0 = std::max(clip.y, FastFloor(ya)), y1 = std::min(clip.Bottom(), static_cast<int>(std::ceil(yb)));
     if (x0 >= x1 || y0 >= y1) return;
-    ++m_stats.scaledDraws;
+    if (stats) ++stats->scaledDraws;
     const bool bilinear = sampling == Sampling::Bilinear;
 
     const std::size_t n = static_cast<std::size_t>(x1 - x0);
-    m_colIndex.resize(n * 2);
-    m_colFrac.resize(n);
-    m_colCover.resize(n);
-    m_span.resize(n);
+    colIndex.resize(n * 2);
+    colFrac.resize(n);
+    colCover.resize(n);
+    spanBuf.resize(n);
     const float invA = 1.0f / m.a;
     for (int x = x0; x < x1; ++x) {
         const std::size_t k = static_cast<std::size_t>(x - x0);
-        m_colCover[k] = CoverByte(SpanCover(x, xa, xb, aaXLo, aaXHi));
+        colCover[k] = CoverByte(SpanCover(x, xa, xb, aaXLo, aaXHi));
         const float u = std::clamp((static_cast<float>(x) + 0.5f - m.tx) * invA, 0.0f, w);
         const Taps t = SampleTaps(u, bilinear, src.w);
-        m_colIndex[2 * k] = src.x + t.i0;
-        m_colIndex[2 * k + 1] = src.x + t.i1;
-        m_colFrac[k] = t.frac;
+        colIndex[2 * k] = std::clamp(src.x + t.i0, lx, hx);
+        colIndex[2 * k + 1] = std::clamp(src.x + t.i1, lx, hx);
+        colFrac[k] = t.frac;
     }
-    m_partialCols.clear();
+    partialCols.clear();
     for (std::size_t k = 0; k < n; ++k)
-        if (m_colCover[k] != 255) m_partialCols.push_back(static_cast<std::uint32_t>(k));
+        if (colCover[k] != 255) partialCols.push_back(static_cast<std::uint32_t>(k));
     const float invD = 1.0f / m.d;
     const int texW = tex.Width();
     const std::uint32_t* pixels = tex.Pixels();
-    std::uint32_t* span = m_span.data();
+    std::uint32_t* span = spanBuf.data();
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t cy = CoverByte(SpanCover(y, ya, yb, aaYLo, aaYHi));
         if (!cy) continue;
@@ -209,41 +503,58 @@ void Canvas2D::DrawAxisScaled(const Texture& tex, PixelRect src, const PixelTran
         const Taps rows = SampleTaps(v, bilinear, src.h);
         const int j0 = rows.i0, j1 = rows.i1;
         const std::uint32_t fy = rows.frac;
-        const std::uint32_t* r0 = pixels + static_cast<std::size_t>(src.y + j0) * texW;
-        const std::uint32_t* r1 = pixels + static_cast<std::size_t>(src.y + j1) * texW;
-        if (!bilinear) {
-            for (std::size_t k = 0; k < n; ++k) span[k] = r0[m_colIndex[2 * k]];
-        } else if (fy == 0 || j0 == j1) {
-            for (std::size_t k = 0; k < n; ++k) span[k] = pixel::Lerp(r0[m_colIndex[2 * k]], r0[m_colIndex[2 * k + 1]], m_colFrac[k]);
-        } else {
-            std::size_t k = 0;
-            for (; k + 1 < n; k += 2) {
-                const int a0 = m_colIndex[2 * k], a1 = m_colIndex[2 * k + 1];
-                const int b0 = m_colIndex[2 * k + 2], b1 = m_colIndex[2 * k + 3];
-                if (a1 == a0 + 1 && b1 == b0 + 1) {
-                    pixel::BilinearPair(r0, r1, a0, m_colFrac[k], fy, r0, r1, b0, m_colFrac[k + 1], fy, span + k);
-                } else {
-                    span[k] = pixel::BilinearAt(r0, r1, a0, a1, m_colFrac[k], fy);
-                    span[k + 1] = pixel::BilinearAt(r0, r1, b0, b1, m_colFrac[k + 1], fy);
-                }
+        const int rowA = std::clamp(src.y + j0, ly, hy), rowB = std::clamp(src.y + j1, ly, hy);
+        const std::uint32_t* r0 = pixels + static_cast<std::size_t>(rowA) * texW;
+        const std::uint32_t* r1 = pixels + static_cast<std::size_t>(rowB) * texW;
+        const int jLo = std::min(rowA, rowB), jHi = std::max(rowA, rowB);
+        for (std::size_t kb = 0; kb < n; kb += kChunk) {
+            const std::size_t ke = std::min(n, kb + kChunk);
+            // Columns map monotonically to texels, so the chunk's ends bound what it reads.
+            const int iLo = std::min(colIndex[2 * kb], colIndex[2 * (ke - 1)]);
+            const int iHi = std::max(colIndex[2 * kb + 1], colIndex[2 * (ke - 1) + 1]);
+            if (tex.EmptyIn(std::min(iLo, iHi), jLo, std::max(iLo, iHi), jHi)) {
+                std::fill(span + kb, span + ke, 0u);
+                continue;
             }
-            for (; k < n; ++k)
-                span[k] = pixel::BilinearAt(r0, r1, m_colIndex[2 * k], m_colIndex[2 * k + 1], m_colFrac[k], fy);
+            if (!bilinear) {
+                for (std::size_t k = kb; k < ke; ++k) span[k] = r0[colIndex[2 * k]];
+            } else if (fy == 0 || j0 == j1) {
+                for (std::size_t k = kb; k < ke; ++k)
+                    span[k] = pixel::Lerp(r0[colIndex[2 * k]], r0[colIndex[2 * k + 1]], colFrac[k]);
+            } else {
+                std::size_t k = kb;
+                for (; k + 1 < ke; k += 2) {
+                    const int a0 = colIndex[2 * k], a1 = colIndex[2 * k + 1];
+                    const int b0 = colIndex[2 * k + 2], b1 = colIndex[2 * k + 3];
+                    if (a1 == a0 + 1 && b1 == b0 + 1) {
+                        pixel::BilinearPair(r0, r1, a0, colFrac[k], fy, r0, r1, b0, colFrac[k + 1], fy, span + k);
+                    } else {
+                        span[k] = pixel::BilinearAt(r0, r1, a0, a1, colFrac[k], fy);
+                        span[k + 1] = pixel::BilinearAt(r0, r1, b0, b1, colFrac[k + 1], fy);
+                    }
+                }
+                for (; k < ke; ++k)
+                    span[k] = pixel::BilinearAt(r0, r1, colIndex[2 * k], colIndex[2 * k + 1], colFrac[k], fy);
+            }
         }
         if (cy == 255) {
-            for (std::uint32_t k : m_partialCols) span[k] = m_colCover[k] ? pixel::Mul(span[k], m_colCover[k]) : 0u;
+            for (std::uint32_t k : partialCols) span[k] = colCover[k] ? pixel::Mul(span[k], colCover[k]) : 0u;
         } else {
             for (std::size_t k = 0; k < n; ++k) {
-                const std::uint32_t c = (m_colCover[k] * cy + 127) / 255;
+                const std::uint32_t c = (colCover[k] * cy + 127) / 255;
                 span[k] = c ? pixel::Mul(span[k], c) : 0u;
             }
         }
-        pixel::BlendSpan(m_target.Row(y) + x0, span, static_cast<int>(n), tint);
+        pixel::BlendSpan(target.Row(y) + x0, span, static_cast<int>(n), tint);
     }
 }
 
-void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
+void CanvasRaster::DrawGeneral(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
                            Sampling sampling, unsigned aa) {
+    // The texels the texture holds: a window may reach past it, and reads clamp to what is there.
+    const int lx = std::max(src.x, 0), hx = std::min(src.Right(), tex.Width()) - 1;
+    const int ly = std::max(src.y, 0), hy = std::min(src.Bottom(), tex.Height()) - 1;
+    if (hx < lx || hy < ly) return;
     const float w = static_cast<float>(src.w), h = static_cast<float>(src.h);
     const PixelTransform inv = m.Inverse();
     if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;
@@ -256,11 +567,10 @@ void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const PixelTransfo
         bx0 = std::min(bx0, c.x), bx1 = std::max(bx1, c.x);
         by0 = std::min(by0, c.y), by1 = std::max(by1, c.y);
     }
-    const PixelRect clip = Clip();
     const int x0 = std::max(clip.x, FastFloor(bx0) - 1), x1 = std::min(clip.Right(), static_cast<int>(std::ceil(bx1)) + 1);
     const int y0 = std::max(clip.y, FastFloor(by0) - 1), y1 = std::min(clip.Bottom(), static_cast<int>(std::ceil(by1)) + 1);
     if (x0 >= x1 || y0 >= y1) return;
-    ++m_stats.transformedDraws;
+    if (stats) ++stats->transformedDraws;
     const bool aaL = aa & kEdgeLeft, aaR = aa & kEdgeRight, aaT = aa & kEdgeTop, aaB = aa & kEdgeBottom;
     const float mu = 0.5f / su + 1e-3f, mv = 0.5f / sv + 1e-3f;
     // Where every coverage factor is 1 the per-pixel edge maths can be skipped.
@@ -269,7 +579,7 @@ void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const PixelTransfo
     const bool bilinear = sampling == Sampling::Bilinear;
     const int texW = tex.Width();
     const std::uint32_t* pixels = tex.Pixels();
-    m_span.resize(static_cast<std::size_t>(x1 - x0));
+    spanBuf.resize(static_cast<std::size_t>(x1 - x0));
     // 16.16 fixed-point steps along a row for the interior loop.
     const auto dU = static_cast<std::int32_t>(std::lround(inv.a * 65536.0f));
     const auto dV = static_cast<std::int32_t>(std::lround(inv.b * 65536.0f));
@@ -301,20 +611,21 @@ void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const PixelTransfo
             const int i = FastFloor(fu), j = FastFloor(fv);
             const auto ffx = static_cast<std::uint32_t>((fu - static_cast<float>(i)) * 256.0f + 0.5f);
             const auto ffy = static_cast<std::uint32_t>((fv - static_cast<float>(j)) * 256.0f + 0.5f);
-            const int i0 = src.x + std::clamp(i, 0, src.w - 1), i1 = src.x + std::clamp(i + 1, 0, src.w - 1);
-            const int j0 = src.y + std::clamp(j, 0, src.h - 1), j1 = src.y + std::clamp(j + 1, 0, src.h - 1);
+            const int i0 = std::clamp(src.x + i, lx, hx), i1 = std::clamp(src.x + i + 1, lx, hx);
+            const int j0 = std::clamp(src.y + j, ly, hy), j1 = std::clamp(src.y + j + 1, ly, hy);
             const std::uint32_t* r0 = pixels + static_cast<std::size_t>(j0) * texW;
             const std::uint32_t* r1 = pixels + static_cast<std::size_t>(j1) * texW;
             p = pixel::BilinearAt(r0, r1, i0, i1, std::min<std::uint32_t>(ffx, 256), std::min<std::uint32_t>(ffy, 256));
         } else {
-            const int i = src.x + std::clamp(FastFloor(cu), 0, src.w - 1);
-            const int j = src.y + std::clamp(FastFloor(cv), 0, src.h - 1);
+            const int i = std::clamp(src.x + FastFloor(cu), lx, hx);
+            const int j = std::clamp(src.y + FastFloor(cv), ly, hy);
             p = pixels[static_cast<std::size_t>(j) * texW + i];
         }
         return c == 255 ? p : pixel::Mul(p, c);
     };
 
-    const int wMax = src.w - 1, hMax = src.h - 1;
+    // The readable texels relative to the window's corner.
+    const int rx0 = lx - src.x, rx1 = hx - src.x, ry0 = ly - src.y, ry1 = hy - src.y;
     for (int y = y0; y < y1; ++y) {
         const float py = static_cast<float>(y) + 0.5f;
         // u, v at the centre of pixel x are u0 + inv.a*x and v0 + inv.b*x.
@@ -337,7 +648,7 @@ void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const PixelTransfo
                 if (xi1 < xi0) xi0 = xo1 + 1, xi1 = xo1;
             }
         }
-        std::uint32_t* span = m_span.data() - xo0;  // indexed by target x
+        std::uint32_t* span = spanBuf.data() - xo0;  // indexed by target x
         for (int x = xo0; x <= xo1; ++x) {
             if (x == xi0) {
                 // Interior: fixed-point stepping, clamped only at the last texel.
@@ -346,34 +657,50 @@ void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const PixelTransfo
                 const float vStart = v0 + inv.b * fx - (bilinear ? 0.5f : 0.0f);
                 auto U = static_cast<std::int32_t>(std::lround(uStart * 65536.0f));
                 auto V = static_cast<std::int32_t>(std::lround(vStart * 65536.0f));
-                if (bilinear) {
-                    // Pairs whose four texels all lie inside take the two-at-once path.
-                    const std::int32_t uLimit = (wMax - 1) << 16, vLimit = (hMax - 1) << 16;
-                    auto inside = [&](std::int32_t uu, std::int32_t vv) {
-                        return uu >= 0 && vv >= 0 && uu < uLimit + 65536 && vv < vLimit + 65536;
-                    };
-                    for (; x + 1 <= xi1 && inside(U, V) && inside(U + dU, V + dV); x += 2, U += 2 * dU, V += 2 * dV) {
-                        const std::int32_t U2 = U + dU, V2 = V + dV;
-                        const std::uint32_t* a0 = pixels + static_cast<std::size_t>(src.y + (V >> 16)) * texW + src.x;
-                        const std::uint32_t* b0 = pixels + static_cast<std::size_t>(src.y + (V2 >> 16)) * texW + src.x;
-                        pixel::BilinearPair(a0, a0 + texW, U >> 16, static_cast<std::uint32_t>(U >> 8) & 0xFF,
-                                            static_cast<std::uint32_t>(V >> 8) & 0xFF, b0, b0 + texW, U2 >> 16,
-                                            static_cast<std::uint32_t>(U2 >> 8) & 0xFF,
-                                            static_cast<std::uint32_t>(V2 >> 8) & 0xFF, span + x);
+                // In chunks: a chunk whose texels (both taps of every sample) lie in empty
+                // tiles of the texture is skipped without sampling; drawn parts of the
+                // layered character art are small islands in mostly empty canvases.
+                const int reach = bilinear ? 1 : 0;
+                while (x <= xi1) {
+                    const int n = std::min(kChunk, xi1 - x + 1);
+                    const std::int32_t Ue = U + (n - 1) * dU, Ve = V + (n - 1) * dV;
+                    const int iu0 = std::clamp(std::min(U, Ue) >> 16, rx0, rx1), iu1 = std::clamp((std::max(U, Ue) >> 16) + reach, rx0, rx1);
+                    const int iv0 = std::clamp(std::min(V, Ve) >> 16, ry0, ry1), iv1 = std::clamp((std::max(V, Ve) >> 16) + reach, ry0, ry1);
+                    const int xc = x + n - 1;
+                    if (tex.EmptyIn(src.x + iu0, src.y + iv0, src.x + iu1, src.y + iv1)) {
+                        std::fill(span + x, span + xc + 1, 0u);
+                        x += n, U += n * dU, V += n * dV;
+                        continue;
                     }
-                    for (; x <= xi1; ++x, U += dU, V += dV) {
-                        const int i = U >> 16, j = V >> 16;
-                        const int i0 = src.x + std::clamp(i, 0, wMax), i1 = src.x + std::clamp(i + 1, 0, wMax);
-                        const int j0 = src.y + std::clamp(j, 0, hMax), j1 = src.y + std::clamp(j + 1, 0, hMax);
-                        const std::uint32_t* r0 = pixels + static_cast<std::size_t>(j0) * texW;
-                        const std::uint32_t* r1 = pixels + static_cast<std::size_t>(j1) * texW;
-                        span[x] = pixel::BilinearAt(r0, r1, i0, i1, static_cast<std::uint32_t>(U >> 8) & 0xFF,
-                                                    static_cast<std::uint32_t>(V >> 8) & 0xFF);
-                    }
-                } else {
-                    for (; x <= xi1; ++x, U += dU, V += dV) {
-                        const int i = src.x + std::clamp(U >> 16, 0, wMax), j = src.y + std::clamp(V >> 16, 0, hMax);
-                        span[x] = pixels[static_cast<std::size_t>(j) * texW + i];
+                    if (bilinear) {
+                        // Pairs whose four texels all lie inside take the two-at-once path.
+                        const std::int32_t uLo = rx0 * 65536, vLo = ry0 * 65536, uHi = rx1 * 65536, vHi = ry1 * 65536;
+                        auto inside = [&](std::int32_t uu, std::int32_t vv) {
+                            return uu >= uLo && vv >= vLo && uu < uHi && vv < vHi;
+                        };
+                        for (; x + 1 <= xc && inside(U, V) && inside(U + dU, V + dV); x += 2, U += 2 * dU, V += 2 * dV) {
+                            const std::int32_t U2 = U + dU, V2 = V + dV;
+                            const std::uint32_t* a0 = pixels + static_cast<std::size_t>(src.y + (V >> 16)) * texW;
+                            const std::uint32_t* b0 = pixels + static_cast<std::size_t>(src.y + (V2 >> 16)) * texW;
+                            pixel::BilinearPair(a0, a0 + texW, src.x + (U >> 16), static_cast<std::uint32_t>(U >> 8) & 0xFF,
+                                                static_cast<std::uint32_t>(V >> 8) & 0xFF, b0, b0 + texW, src.x + (U2 >> 16),
+                                                static_cast<std::uint32_t>(U2 >> 8) & 0xFF,
+                                                static_cast<std::uint32_t>(V2 >> 8) & 0xFF, span + x);
+                        }
+                        for (; x <= xc; ++x, U += dU, V += dV) {
+                            const int i = U >> 16, j = V >> 16;
+                            const int i0 = src.x + std::clamp(i, rx0, rx1), i1 = src.x + std::clamp(i + 1, rx0, rx1);
+                            const int j0 = src.y + std::clamp(j, ry0, ry1), j1 = src.y + std::clamp(j + 1, ry0, ry1);
+                            const std::uint32_t* r0 = pixels + static_cast<std::size_t>(j0) * texW;
+                            const std::uint32_t* r1 = pixels + static_cast<std::size_t>(j1) * texW;
+                            span[x] = pixel::BilinearAt(r0, r1, i0, i1, static_cast<std::uint32_t>(U >> 8) & 0xFF,
+                                                        static_cast<std::uint32_t>(V >> 8) & 0xFF);
+                        }
+                    } else {
+                        for (; x <= xc; ++x, U += dU, V += dV) {
+                            const int i = src.x + std::clamp(U >> 16, rx0, rx1), j = src.y + std::clamp(V >> 16, ry0, ry1);
+                            span[x] = pixels[static_cast<std::size_t>(j) * texW + i];
+                        }
                     }
                 }
                 if (x > xo1) break;
@@ -381,15 +708,15 @@ void Canvas2D::DrawGeneral(const Texture& tex, PixelRect src, const PixelTransfo
             const float fx = static_cast<float>(x);
             span[x] = sampleEdge(u0 + inv.a * fx, v0 + inv.b * fx);
         }
-        pixel::BlendSpan(m_target.Row(y) + xo0, span + xo0, xo1 - xo0 + 1, tint);
+        pixel::BlendSpan(target.Row(y) + xo0, span + xo0, xo1 - xo0 + 1, tint);
     }
 }
 
 void Canvas2D::DrawSprite(const Sprite& sprite, const PixelTransform& placement, Rgba tint, Sampling sampling) {
     if (!sprite.GetTexture()) return;
     const Vec2f pivot = sprite.PivotPixels();
-    DrawTexture(*sprite.GetTexture(), sprite.Rect(), placement * PixelTransform::Translate(-pivot.x, -pivot.y), tint,
-                sampling, kEdgeAll);
+    DrawTextureWindow(*sprite.GetTexture(), sprite.TexelWindow({0, 0, sprite.Rect().w, sprite.Rect().h}),
+                      placement * PixelTransform::Translate(-pivot.x, -pivot.y), tint, sampling, kEdgeAll);
 }
 
 void Canvas2D::DrawSprite(const Sprite& sprite, Vec2f position, float rotation, Vec2f scale, Rgba tint) {
@@ -402,8 +729,9 @@ void Canvas2D::DrawSliced(const Sprite& sprite, const PixelTransform& transform,
     const PixelRect rect = sprite.Rect();
     if (rect.Empty()) return;
     if (!sprite.Border()) {
-        DrawTexture(tex, rect, transform * PixelTransform::Scale(size.x / static_cast<float>(rect.w), size.y / static_cast<float>(rect.h)),
-                    tint);
+        const PixelTransform stretch =
+            transform * PixelTransform::Scale(size.x / static_cast<float>(rect.w), size.y / static_cast<float>(rect.h));
+        DrawTextureWindow(tex, sprite.TexelWindow({0, 0, rect.w, rect.h}), stretch, tint);
         return;
     }
     if (transform.a == 1 && transform.d == 1 && transform.b == 0 && transform.c == 0) {
@@ -464,9 +792,11 @@ Vec2f Canvas2D::DrawText(std::string_view text, Vec2f origin, const TextStyle& s
         if (style.align == TextAlign::Right) x -= static_cast<float>(block->boxWidth);
     }
     ++m_stats.texts;
-    if (block->texture)
+    if (block->texture) {
+        if (m_recording) m_rec->keep.push_back(block->texture);
         DrawTexture(*block->texture, {0, 0, block->texture->Width(), block->texture->Height()},
                     PixelTransform::Translate(x, origin.y), color);
+    }
     return {static_cast<float>(block->width), static_cast<float>(block->height)};
 }
 
@@ -474,8 +804,10 @@ Vec2f Canvas2D::DrawTextTransformed(std::string_view text, const PixelTransform&
     auto block = m_text->Render(text, style);
     if (!block) return {0, 0};
     ++m_stats.texts;
-    if (block->texture)
+    if (block->texture) {
+        if (m_recording) m_rec->keep.push_back(block->texture);
         DrawTexture(*block->texture, {0, 0, block->texture->Width(), block->texture->Height()}, transform, color);
+    }
     return {static_cast<float>(block->width), static_cast<float>(block->height)};
 }
 

@@ -11,6 +11,7 @@
 // directly; other draws sample bilinearly (or nearest) and anti-alias the
 // outer edges by coverage.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -20,22 +21,12 @@
 
 namespace engine {
 
-namespace pixel {
-struct Tint;
-}
 
 enum class Sampling { Nearest, Bilinear };
 
-/// Which edges of a drawn quad are anti-aliased (the others cut at pixel centres
-/// so that pieces sharing an edge, like 9-slice cells, meet without seams).
-enum EdgeFlags : unsigned {
-    kEdgeLeft = 1,
-    kEdgeTop = 2,
-    kEdgeRight = 4,
-    kEdgeBottom = 8,
-    kEdgeNone = 0,
-    kEdgeAll = 15,
-};
+struct CanvasRaster;
+struct CanvasRecording;
+struct CanvasCommand;
 
 /// Counts of what a canvas drew, for benches and tests.
 struct CanvasStats {
@@ -50,6 +41,9 @@ class Canvas2D {
 public:
     /// Draws into `target`; text goes through `text` (default: the shared engine).
     explicit Canvas2D(RenderTarget& target, TextEngine* text = nullptr);
+    ~Canvas2D();
+    Canvas2D(const Canvas2D&) = delete;
+    Canvas2D& operator=(const Canvas2D&) = delete;
 
     RenderTarget& Target() { return m_target; }
     TextEngine& Text() { return *m_text; }
@@ -63,6 +57,21 @@ public:
     const CanvasStats& Stats() const { return m_stats; }
     void ResetStats() { m_stats = {}; }
 
+    // --- recording ---
+    /// From now on draws are recorded instead of drawn, until Replay or DiscardRecording. The
+    /// signature of a recorded frame tells an unchanged picture before any pixel is touched,
+    /// and a replay can split the target into bands drawn on several threads. Textures drawn
+    /// while recording must live until the replay (text blocks are kept by the canvas).
+    void BeginRecording();
+    bool Recording() const { return m_recording; }
+    /// A hash of everything recorded: the target size, each draw's kind, geometry, colour,
+    /// clip and texture (by Texture::Id, which no later texture reuses).
+    std::uint64_t RecordedSignature() const;
+    /// Draws what was recorded (the same pixels as drawing it directly), in horizontal bands
+    /// on up to `threads` threads, this one included; recording ends.
+    void Replay(int threads = 1);
+    void DiscardRecording();
+
     // --- primitives ---
     /// Fills the whole target, ignoring clips.
     void Clear(Rgba color);
@@ -75,6 +84,11 @@ public:
     /// src's top-left corner to target pixels.
     void DrawTexture(const Texture& texture, PixelRect src, const PixelTransform& srcToTarget, Rgba tint = Rgba::White(),
                      Sampling sampling = Sampling::Bilinear, unsigned aaEdges = kEdgeAll);
+    /// The same for a window `src` that may reach past the texture: texels outside it are
+    /// clear. Trimmed sprites draw their whole rect this way, so that sampling and edge
+    /// coverage are exactly those of the untrimmed picture.
+    void DrawTextureWindow(const Texture& texture, PixelRect src, const PixelTransform& srcToTarget,
+                           Rgba tint = Rgba::White(), Sampling sampling = Sampling::Bilinear, unsigned aaEdges = kEdgeAll);
 
     // --- sprites ---
     /// Draws a sprite; `placement` maps sprite space (pixels, y-down, origin at the pivot) to the target.
@@ -104,22 +118,15 @@ public:
     Vec2f MeasureText(std::string_view text, const TextStyle& style);
 
 private:
-    void BlitUnscaled(const Texture& tex, PixelRect src, bool flipX, bool flipY, int dx, int dy,
-                      const pixel::Tint& tint);
-    void DrawAxisScaled(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
-                        Sampling sampling, unsigned aa);
-    void DrawGeneral(const Texture& tex, PixelRect src, const PixelTransform& m, const pixel::Tint& tint,
-                     Sampling sampling, unsigned aa);
+    void Record(const CanvasCommand& cmd);
 
     RenderTarget& m_target;
     TextEngine* m_text;
     std::vector<PixelRect> m_clips;
     CanvasStats m_stats;
-    std::vector<std::int32_t> m_colIndex;
-    std::vector<std::uint32_t> m_colFrac;
-    std::vector<std::uint32_t> m_colCover;
-    std::vector<std::uint32_t> m_span;
-    std::vector<std::uint32_t> m_partialCols;
+    std::unique_ptr<CanvasRaster> m_raster;  // this thread's drawing state
+    std::unique_ptr<CanvasRecording> m_rec;
+    bool m_recording = false;
 };
 
 }  // namespace engine

@@ -55,6 +55,17 @@ struct RectF {
     constexpr float Bottom() const { return y + h; }
 };
 
+/// Which edges of a drawn quad are anti-aliased (the others cut at pixel centres
+/// so that pieces sharing an edge, like 9-slice cells, meet without seams).
+enum EdgeFlags : unsigned {
+    kEdgeLeft = 1,
+    kEdgeTop = 2,
+    kEdgeRight = 4,
+    kEdgeBottom = 8,
+    kEdgeNone = 0,
+    kEdgeAll = 15,
+};
+
 /// 2D affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct PixelTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

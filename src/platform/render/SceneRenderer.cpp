@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/Camera.h"
 #include "platform/Debug.h"
+#include "platform/FrameStats.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
@@ -119,15 +121,16 @@ void DrawUIImage(Canvas2D& canvas, const UIDrawItem& item, const Affine2D& toTar
         }
         // Radial fills are drawn whole: the canvas has no wedge mask.
     }
-    const int sx0 = src.x + static_cast<int>(std::lround(fx0 * src.w));
-    const int sx1 = src.x + static_cast<int>(std::lround(fx1 * src.w));
-    const int sy0 = src.y + static_cast<int>(std::lround(fy0 * src.h));
-    const int sy1 = src.y + static_cast<int>(std::lround(fy1 * src.h));
+    // The shown part, relative to the sprite rect's corner.
+    const int sx0 = static_cast<int>(std::lround(fx0 * src.w));
+    const int sx1 = static_cast<int>(std::lround(fx1 * src.w));
+    const int sy0 = static_cast<int>(std::lround(fy0 * src.h));
+    const int sy1 = static_cast<int>(std::lround(fy1 * src.h));
     if (sx1 <= sx0 || sy1 <= sy0) return;
     const float kx = r.width / static_cast<float>(src.w), ky = r.height / static_cast<float>(src.h);
     const Affine2D texelToTarget =
-        topLeft * Affine2D{kx, 0, 0, ky, static_cast<float>(sx0 - src.x) * kx, static_cast<float>(sy0 - src.y) * ky};
-    canvas.DrawTexture(*s.GetTexture(), {sx0, sy0, sx1 - sx0, sy1 - sy0}, ToPixel(texelToTarget), tint);
+        topLeft * Affine2D{kx, 0, 0, ky, static_cast<float>(sx0) * kx, static_cast<float>(sy0) * ky};
+    canvas.DrawTextureWindow(*s.GetTexture(), s.TexelWindow({sx0, sy0, sx1 - sx0, sy1 - sy0}), ToPixel(texelToTarget), tint);
 }
 
 void DrawUIText(Canvas2D& canvas, const UIDrawItem& item, const Affine2D& toTarget, Rgba tint) {
@@ -170,6 +173,8 @@ void DrawUIItem(Canvas2D& canvas, const UIDrawItem& item, const Affine2D& screen
 }  // namespace
 
 SceneRenderer::SceneRenderer() : m_frame(std::max(1, Screen::width), std::max(1, Screen::height)) {
+    // MAKEOVER_DRAW_THREADS=1 draws every frame on the main thread (for measuring and comparing).
+    if (const char* env = std::getenv("MAKEOVER_DRAW_THREADS"); env && *env) m_drawThreads = std::max(1, std::atoi(env));
     // Captures asked for before this world existed belong to no frame of it.
     Screenshots::TakePending();
     // The world's empty start-up scene is no scene change worth a picture.
@@ -221,9 +226,15 @@ void SceneRenderer::OnRender() {
     WatchScene();
     if (!m_presenter && !Screenshots::HasPending()) return;
     Render();
-    if (m_presenter) m_presenter->Present(m_frame);
+    // A picture that did not change is not sent again (unless the window lost it).
+    if (m_presenter && (m_frameChanged || m_presenter->NeedsRepaint())) {
+        StatsScope scope("SceneRenderer.present");
+        m_presenter->Present(m_frame);
+    }
     WritePending();
 }
+
+void SceneRenderer::SetDrawThreads(int threads) { m_drawThreads = std::max(1, threads); }
 
 void SceneRenderer::WritePending() {
     for (const std::string& file : Screenshots::TakePending()) {
@@ -233,15 +244,31 @@ void SceneRenderer::WritePending() {
 
 const RenderTarget& SceneRenderer::Render() {
     const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
-    if (m_frame.Width() != w || m_frame.Height() != h) m_frame.Resize(w, h);
+    if (m_frame.Width() != w || m_frame.Height() != h) {
+        m_frame.Resize(w, h);
+        m_drawnOnce = false;
+    }
     if (!m_canvas) m_canvas = std::make_unique<Canvas2D>(m_frame);
     m_stats = {};
     Camera* cam = Camera::main();
     Rgba background = cam ? ToRgba(cam->backgroundColor) : Rgba::Black();
     background.a = 255;
+    // The frame is recorded first: when it is the same as the last one drawn, the pixels
+    // already there are the picture and nothing is drawn.
+    m_canvas->BeginRecording();
     m_canvas->Clear(background);
     DrawWorldAndUI(*m_canvas);
     DrawNativeOverlays(*m_canvas);
+    const std::uint64_t signature = m_canvas->RecordedSignature();
+    m_frameChanged = !m_drawnOnce || signature != m_signature;
+    if (!m_frameChanged) {
+        m_canvas->DiscardRecording();
+        ++m_unchangedFrames;
+        return m_frame;
+    }
+    m_canvas->Replay(m_drawThreads);
+    m_signature = signature;
+    m_drawnOnce = true;
     return m_frame;
 }
 

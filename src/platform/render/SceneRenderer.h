@@ -67,6 +67,13 @@ public:
     /// The last frame drawn.
     const RenderTarget& frame() const { return m_frame; }
     const SceneRenderStats& stats() const { return m_stats; }
+    /// False when the last Render found the same picture as the one before and drew nothing.
+    bool frameChanged() const { return m_frameChanged; }
+    /// Frames that Render found unchanged since the renderer was made.
+    std::uint64_t unchangedFrames() const { return m_unchangedFrames; }
+    /// Threads that draw a frame's bands (this one included); 1 draws on the main thread only.
+    void SetDrawThreads(int threads);
+    int drawThreads() const { return m_drawThreads; }
 
 private:
     void DrawWorldAndUI(Canvas2D& canvas);
@@ -81,6 +88,11 @@ private:
     int m_lastScene = 0;
     std::string m_sceneName;
     int m_captureSceneFrame = -1;
+    std::uint64_t m_signature = 0;
+    bool m_drawnOnce = false;
+    bool m_frameChanged = true;
+    std::uint64_t m_unchangedFrames = 0;
+    int m_drawThreads = 4;
 };
 
 }  // namespace engine

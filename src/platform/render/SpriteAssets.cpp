@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "platform/Debug.h"
@@ -52,16 +55,63 @@ SpritePtr PictureFromBytes(std::string_view bytes, const std::string& name) {
     return Sprite::Create(Stem(name), Texture::FromStraightRgba(w, h, px.data()));
 }
 
+// Sprites made from the same bytes share one trimmed texture, whatever bundle or name they come
+// under: a character's art repeats in every stage bundle that shows it.
+class SharedSprites {
+public:
+    struct Key {
+        std::uint64_t a, b;
+        std::size_t size;
+        bool shape;
+        bool operator<(const Key& o) const { return std::tie(a, b, size, shape) < std::tie(o.a, o.b, o.size, o.shape); }
+    };
+    static Key KeyOf(std::string_view bytes, bool shape) {
+        // Two independent 64-bit hashes: a mix-up needs both to collide at the same length.
+        std::uint64_t fnv = 1469598103934665603ull;
+        for (unsigned char c : bytes) fnv = (fnv ^ c) * 1099511628211ull;
+        return {fnv, std::hash<std::string_view>{}(bytes), bytes.size(), shape};
+    }
+    SpritePtr Find(const Key& key) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_sprites.find(key);
+        if (it == m_sprites.end()) return nullptr;
+        if (SpritePtr alive = it->second.lock()) return alive;
+        m_sprites.erase(it);
+        return nullptr;
+    }
+    void Keep(const Key& key, const SpritePtr& sprite) {
+        std::lock_guard lock(m_mutex);
+        m_sprites[key] = sprite;
+        // Forget the dead now and then, so that the table does not grow with every stage.
+        if (++m_sinceSweep >= 256) {
+            m_sinceSweep = 0;
+            for (auto it = m_sprites.begin(); it != m_sprites.end();)
+                it = it->second.expired() ? m_sprites.erase(it) : std::next(it);
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<Key, std::weak_ptr<const Sprite>> m_sprites;
+    int m_sinceSweep = 0;
+};
+
+SharedSprites& Shared() {
+    static SharedSprites shared;
+    return shared;
+}
+
 }  // namespace
 
 SpritePtr SpriteFromBytes(std::string_view bytes, const std::string& name) {
-    if (EndsWith(name, ".json")) {
-        SpritePtr s = ShapeSprite::FromString(bytes, name);
-        if (!s) return nullptr;
-        return std::make_shared<const Sprite>(Stem(name), s->GetTexture(), s->Rect(), s->Pivot(), s->PixelsPerUnit(),
-                                              s->Border());
-    }
-    return PictureFromBytes(bytes, name);
+    const bool shape = EndsWith(name, ".json");
+    const SharedSprites::Key key = SharedSprites::KeyOf(bytes, shape);
+    if (SpritePtr known = Shared().Find(key)) return Sprite::Renamed(known, Stem(name));
+    SpritePtr made = shape ? ShapeSprite::FromString(bytes, name) : PictureFromBytes(bytes, name);
+    if (!made) return nullptr;
+    made = Sprite::Renamed(Sprite::Trim(made), Stem(name));
+    Shared().Keep(key, made);
+    return made;
 }
 
 void RegisterSpriteLoaders() {
@@ -69,7 +119,7 @@ void RegisterSpriteLoaders() {
     if (done) return;
     done = true;
     Resources::RegisterLoader<Sprite>({".png", ".sprite.json"}, [](const std::string& file, const std::string&) {
-        return EndsWith(file, ".json") ? ShapeSprite::LoadFile(file) : Sprite::LoadPng(file);
+        return Sprite::Trim(EndsWith(file, ".json") ? ShapeSprite::LoadFile(file) : Sprite::LoadPng(file));
     });
     AddressableLoaders::Register<Sprite>({".png", ".sprite.json"},
                                          [](std::string_view bytes, const AddressableEntry& entry) {

@@ -31,6 +31,9 @@ class Texture {
 public:
     /// Takes ownership of `pixels` (premultiplied, width*height entries).
     Texture(int width, int height, std::vector<std::uint32_t> pixels);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     /// Decodes a PNG (or any picture SDL_image reads); nullptr after one error line naming the file.
     static std::shared_ptr<const Texture> LoadFile(const std::string& path);
@@ -43,12 +46,31 @@ public:
     std::uint32_t At(int x, int y) const { return m_pixels[static_cast<std::size_t>(y) * m_width + x]; }
     /// True when every pixel has alpha 255 (lets blits copy instead of blend).
     bool Opaque() const { return m_opaque; }
+    /// True when no texel of the rectangle [x0, x1] x [y0, y1] (inclusive, clamped to the
+    /// texture) has any alpha; answered from 16x16 tiles, so "false" may be a tile's doing.
+    bool EmptyIn(int x0, int y0, int x1, int y1) const { return TileCount(m_tilesUsed, x0, y0, x1, y1) == 0; }
+    /// True when every texel of the rectangle is fully opaque (same tiles, same caution).
+    bool OpaqueIn(int x0, int y0, int x1, int y1) const { return TileCount(m_tilesSeeThrough, x0, y0, x1, y1) == 0; }
+
+    /// A number no other texture of this run has (addresses are reused; this is not).
+    std::uint64_t Id() const { return m_id; }
+    /// Bytes of pixels held.
+    std::size_t Bytes() const { return m_pixels.size() * sizeof(std::uint32_t); }
 
 private:
+    static constexpr int kTileShift = 4;
+    // Summed-area tables over the tiles ((tilesX + 1) x (tilesY + 1)): how many tiles in the
+    // rectangle hold any alpha, and how many hold any texel that is not fully opaque.
+    int TileCount(const std::vector<std::uint32_t>& sums, int x0, int y0, int x1, int y1) const;
+    void BuildTiles();
+
     int m_width;
     int m_height;
     std::vector<std::uint32_t> m_pixels;
     bool m_opaque;
+    std::uint64_t m_id;
+    int m_tilesX = 0, m_tilesY = 0;
+    std::vector<std::uint32_t> m_tilesUsed, m_tilesSeeThrough;
 };
 
 }  // namespace engine

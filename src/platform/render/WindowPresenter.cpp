@@ -22,7 +22,35 @@ PixelRect WindowPresenter::Letterbox(int outW, int outH, int srcW, int srcH) {
 }
 
 WindowPresenter::WindowPresenter(SDL_Window* window, SDL_Renderer* renderer, bool ownsWindow)
-    : m_window(window), m_renderer(renderer), m_ownsWindow(ownsWindow) {}
+    : m_window(window), m_renderer(renderer), m_ownsWindow(ownsWindow) {
+    SDL_AddEventWatch(&WindowPresenter::WatchWindowEvents, this);
+}
+
+int WindowPresenter::WatchWindowEvents(void* self, SDL_Event* event) {
+    auto* p = static_cast<WindowPresenter*>(self);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == SDL_GetWindowID(p->m_window)) {
+        switch (event->window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                p->m_lostPicture = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return 1;
+}
+
+bool WindowPresenter::NeedsRepaint() const {
+    if (m_lostPicture) return true;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    return outW != m_outW || outH != m_outH;
+}
 
 std::unique_ptr<WindowPresenter> WindowPresenter::Create(const std::string& title, int width, int height,
                                                          bool fullscreen) {
@@ -63,6 +91,7 @@ std::unique_ptr<WindowPresenter> WindowPresenter::ForWindow(SDL_Window* window) 
 }
 
 WindowPresenter::~WindowPresenter() {
+    SDL_DelEventWatch(&WindowPresenter::WatchWindowEvents, this);
     if (m_texture) SDL_DestroyTexture(m_texture);
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_ownsWindow && m_window) SDL_DestroyWindow(m_window);
@@ -91,6 +120,9 @@ bool WindowPresenter::Present(const RenderTarget& frame) {
     }
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    m_outW = outW;
+    m_outH = outH;
+    m_lostPicture = false;
     m_viewport = Letterbox(outW, outH, frame.Width(), frame.Height());
     m_frameW = frame.Width();
     m_frameH = frame.Height();

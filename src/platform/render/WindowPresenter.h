@@ -10,6 +10,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace engine {
 
@@ -27,6 +28,10 @@ public:
     /// Uploads and shows `frame`; false (with an error line) when SDL refuses.
     bool Present(const RenderTarget& frame);
 
+    /// True when the window lost its picture (shown again, resized) since the last Present, so
+    /// that an unchanged frame must still be presented.
+    bool NeedsRepaint() const;
+
     SDL_Window* Window() const { return m_window; }
     /// Where the last frame landed in the renderer's output, in output pixels.
     PixelRect Viewport() const { return m_viewport; }
@@ -39,6 +44,7 @@ public:
 
 private:
     WindowPresenter(SDL_Window* window, SDL_Renderer* renderer, bool ownsWindow);
+    static int WatchWindowEvents(void* self, SDL_Event* event);
 
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
@@ -48,6 +54,8 @@ private:
     int m_texW = 0, m_texH = 0;
     int m_frameW = 0, m_frameH = 0;
     PixelRect m_viewport;
+    bool m_lostPicture = true;
+    int m_outW = 0, m_outH = 0;  // output size at the last Present
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "RenderTestUtil.h"
@@ -311,6 +312,83 @@ TEST(Canvas2D, PngRoundTripKeepsColoursAndAlpha) {
     EXPECT_EQ(sprite->Rect(), (PixelRect{0, 0, 16, 8}));
     EXPECT_EQ(sprite->PivotPixels(), (Vec2f{0, 0}));
     EXPECT_FLOAT_EQ(sprite->WorldSize().x, 0.5f);
+}
+
+
+// A blob of colour in the middle of a mostly clear canvas, like the layered character art.
+std::shared_ptr<const Texture> IslandTexture(int w, int h) {
+    return MakeTexture(w, h, [w, h](int x, int y) -> Rgba {
+        const float dx = (x - w * 0.6f) / (w * 0.2f), dy = (y - h * 0.45f) / (h * 0.15f);
+        const float d = dx * dx + dy * dy;
+        if (d > 1.0f) return Rgba::Transparent();
+        return {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h), 120,
+                static_cast<std::uint8_t>(d > 0.7f ? 128 : 255)};
+    });
+}
+
+// Every kind of draw at once: unscaled, mirrored, scaled, rotated by a hair and by a lot,
+// nearest sampling, tinted, fills (plain and turned), under a clip and text.
+void DrawMixedFrame(Canvas2D& c, const Texture& island, const Texture& cells, float sway) {
+    c.Clear({20, 40, 60, 255});
+    c.DrawTexture(island, {0, 0, island.Width(), island.Height()}, PixelTransform::Translate(3, 5));
+    c.DrawTexture(island, {0, 0, island.Width(), island.Height()}, PixelTransform::TRS({150, 20}, 0, {-1, 1}));
+    c.DrawTexture(island, {0, 0, island.Width(), island.Height()}, PixelTransform::TRS({40, 60}, 0, {0.7f, 1.3f}));
+    c.DrawTexture(island, {0, 0, island.Width(), island.Height()}, PixelTransform::TRS({90, 70}, sway, {1, 1}));
+    c.DrawTexture(island, {0, 0, island.Width(), island.Height()}, PixelTransform::TRS({60, 150}, 33, {0.8f, 0.9f}),
+                  {255, 200, 180, 200});
+    c.DrawTexture(cells, {0, 0, 4, 2}, PixelTransform::TRS({170, 150}, 12, {9, 9}), Rgba::White(), Sampling::Nearest);
+    c.FillRect(RectF{10.5f, 180.25f, 60.5f, 9.5f}, {255, 255, 0, 160});
+    c.FillRect(PixelTransform::TRS({200, 40}, 20, {1, 1}), RectF{0, 0, 30, 12}, {0, 255, 120, 255});
+    c.PushClip({100, 100, 80, 60});
+    c.DrawTexture(island, {0, 0, island.Width(), island.Height()}, PixelTransform::TRS({120, 110}, -7, {1.1f, 1.1f}));
+    TextStyle style;
+    style.size = 18;
+    c.DrawText("Hello 별", {110, 120}, style, Rgba::White());
+    c.PopClip();
+}
+
+TEST(Canvas2D, RecordedFramesReplayToTheSamePixelsOnAnyNumberOfThreads) {
+    auto island = IslandTexture(96, 80);
+    auto cells = MakeTexture(4, 2, Cell);
+    RenderTarget direct(240, 200);
+    Canvas2D d(direct);
+    DrawMixedFrame(d, *island, *cells, 0.6f);
+    for (int threads : {1, 2, 4}) {
+        RenderTarget replayed(240, 200);
+        Canvas2D r(replayed);
+        r.BeginRecording();
+        DrawMixedFrame(r, *island, *cells, 0.6f);
+        // Nothing reaches the target before the replay.
+        EXPECT_EQ(replayed.RawPixel(120, 100), 0u);
+        r.Replay(threads);
+        EXPECT_FALSE(r.Recording());
+        EXPECT_EQ(std::memcmp(direct.Pixels(), replayed.Pixels(), 240 * 200 * 4), 0) << threads << " threads";
+    }
+}
+
+TEST(Canvas2D, TheSignatureOfARecordedFrameTellsAnyChange) {
+    auto island = IslandTexture(96, 80);
+    auto cells = MakeTexture(4, 2, Cell);
+    auto sameLooking = IslandTexture(96, 80);  // equal pixels, another texture
+    RenderTarget t(240, 200);
+    Canvas2D c(t);
+    auto signature = [&](const Texture& tex, float sway) {
+        c.BeginRecording();
+        DrawMixedFrame(c, tex, *cells, sway);
+        const std::uint64_t s = c.RecordedSignature();
+        c.DiscardRecording();
+        return s;
+    };
+    const std::uint64_t base = signature(*island, 0.6f);
+    EXPECT_EQ(signature(*island, 0.6f), base);
+    EXPECT_NE(signature(*island, 0.61f), base);
+    EXPECT_NE(signature(*sameLooking, 0.6f), base);
+    // A draw hidden by a later clear does not count.
+    c.BeginRecording();
+    c.DrawTexture(*cells, {0, 0, 4, 2}, PixelTransform::Translate(1, 1));
+    DrawMixedFrame(c, *island, *cells, 0.6f);
+    EXPECT_EQ(c.RecordedSignature(), base);
+    c.DiscardRecording();
 }
 
 TEST(Canvas2D, UnreadablePicturesLogOneLineNamingTheFile) {
