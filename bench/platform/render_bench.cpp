@@ -4,6 +4,7 @@
 
 #include "BenchSupport.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -87,6 +88,51 @@ void BM_Frame_ScaledOnly(benchmark::State& state) { RunFrames(state, 2, false); 
 void BM_Frame_RotatedOnly(benchmark::State& state) { RunFrames(state, 4, false); }
 void BM_Frame_BackgroundAndTexts(benchmark::State& state) { RunFrames(state, 0, true); }
 
+// The frame of a makeover stage: a full-screen background, a character of a dozen 600x640 head
+// and body layers that are mostly clear (an eye layer shows under a tenth of its canvas) and
+// sway by under a degree, tools and bubbles around it. Arguments: trim the sprites (0/1),
+// draw threads. Trimmed on one thread against untrimmed on one thread is the sprite work;
+// the thread count is the banded drawing.
+void BM_StageFrame_SwayingCharacter(benchmark::State& state) {
+    const bool trim = state.range(0) != 0;
+    const int threads = static_cast<int>(state.range(1));
+    Debug::SetQuiet(true);
+    auto prepare = [trim](SpritePtr s) { return trim ? Sprite::Trim(s) : s; };
+    const SpritePtr background = prepare(ShapeSprite::FromString(kBackgroundSprite, "background"));
+    const SpritePtr bubble = prepare(ShapeSprite::FromString(kBubbleSprite, "bubble"));
+    const SpritePtr dryer = prepare(ShapeSprite::FromString(kDryerSprite, "dryer"));
+    // Head layers: each a blob of its own size and place on the same 600x640 canvas.
+    std::vector<SpritePtr> layers;
+    const int blobs[][4] = {{300, 330, 250, 280}, {300, 360, 210, 230}, {230, 300, 40, 44}, {370, 300, 40, 44},
+                            {300, 420, 50, 20},   {300, 180, 260, 120}, {160, 250, 70, 180}, {440, 250, 70, 180},
+                            {300, 560, 120, 60},  {300, 120, 120, 60},  {220, 380, 30, 20},  {380, 380, 30, 20}};
+    for (const auto& b : blobs)
+        layers.push_back(prepare(ShapeSprite::FromString(
+            R"({"size": [600, 640], "pivot": [0.5, 0.06], "layers": [{"type": "ellipse", "center": [)" + std::to_string(b[0]) +
+                ", " + std::to_string(b[1]) + "], \"radius\": [" + std::to_string(b[2]) + ", " + std::to_string(b[3]) +
+                R"(], "gradient": {"from": "#FFD2B0", "to": "#8A4B2A"}, "outline": "#3F1F0F", "outlineWidth": 5}]})",
+            "layer")));
+    RenderTarget target(1920, 1080);
+    Canvas2D canvas(target);
+    float t = 0;
+    for (auto _ : state) {
+        t += 1.0f / 60.0f;
+        const float sway = 0.8f * std::sin(t * 2.1f);
+        canvas.BeginRecording();
+        canvas.DrawSprite(*background, Vec2f{960, 540});
+        for (const auto& layer : layers) canvas.DrawSprite(*layer, Vec2f{960, 1000}, sway);
+        for (int i = 0; i < 6; ++i) canvas.DrawSprite(*bubble, Vec2f{300.f + i * 250.f, 200.f + 40.f * std::sin(t + i)}, 0, {0.8f, 0.8f});
+        canvas.DrawSprite(*dryer, Vec2f{1500, 500}, 10 * std::sin(t));
+        canvas.Replay(threads);
+        benchmark::DoNotOptimize(target.Pixels());
+        benchmark::ClobberMemory();
+    }
+    std::int64_t bytes = 0;
+    for (const auto& l : layers) bytes += static_cast<std::int64_t>(l->GetTexture()->Bytes());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["layerMB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
 void BM_RasterizeCharacterHead(benchmark::State& state) {
     const char* head = R"({"size": [400, 440], "layers": [
       {"type": "ellipse", "center": [200, 215], "radius": [185, 200], "gradient": {"from": "#8A4B2A", "to": "#5C2E17"}, "outline": "#3F1F0F", "outlineWidth": 5},
@@ -109,5 +155,6 @@ BENCHMARK(BM_Frame_UnscaledOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_ScaledOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_RotatedOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_BackgroundAndTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageFrame_SwayingCharacter)->Args({0, 1})->Args({1, 1})->Args({1, 4})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasterizeCharacterHead)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -4,9 +4,31 @@
 
 #include <fmt/format.h>
 
+#include <string>
+
 #include "platform/Debug.h"
 
 namespace engine {
+
+namespace {
+
+// True for an "accelerated" GL renderer whose driver is a software rasterizer.
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    // The renderer's context is current after creation; glGetString(GL_RENDERER) names the driver.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* driver = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!driver) return false;
+    const std::string d = reinterpret_cast<const char*>(driver);
+    return d.find("llvmpipe") != std::string::npos || d.find("softpipe") != std::string::npos ||
+           d.find("Software Rasterizer") != std::string::npos || d.find("swrast") != std::string::npos;
+}
+
+}  // namespace
 
 PixelRect WindowPresenter::Letterbox(int outW, int outH, int srcW, int srcH) {
     if (outW <= 0 || outH <= 0 || srcW <= 0 || srcH <= 0) return {0, 0, 0, 0};
@@ -81,6 +103,12 @@ std::unique_ptr<WindowPresenter> WindowPresenter::Create(const std::string& titl
 std::unique_ptr<WindowPresenter> WindowPresenter::ForWindow(SDL_Window* window) {
     if (!window) return nullptr;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer && DrawsOnTheCpu(renderer)) {
+        // A GL driver that rasterizes on the CPU spends a core's worth on every frame it
+        // scales; SDL's own software renderer scales into the window surface for far less.
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
     // Machines without a GPU (CI, dummy video) still get a picture from the software renderer.
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {

@@ -207,6 +207,30 @@ TEST_F(SceneRenderTest, HeadlessFramesAreDrawnOnlyWhenAskedFor) {
     ExpectPixel(r->frame(), 15, 90, kRed, "red after the camera moved right by 20 pixels");
 }
 
+TEST_F(SceneRenderTest, AnUnchangedPictureIsNotDrawnAgain) {
+    SceneManager::LoadScene("Fixture");
+    RunFrames(1);
+    SceneRenderer* r = SceneRenderer::Get();
+    r->Render();
+    EXPECT_TRUE(r->frameChanged());
+    const std::vector<std::uint32_t> first(r->frame().Pixels(), r->frame().Pixels() + 320 * 180);
+    // Scribbling on the frame shows whether a render drew it again.
+    const_cast<RenderTarget&>(r->frame()).Pixels()[0] = 0x12345678u;
+    const std::uint64_t skipped = r->unchangedFrames();
+    r->Render();
+    EXPECT_FALSE(r->frameChanged());
+    EXPECT_EQ(r->unchangedFrames(), skipped + 1);
+    EXPECT_EQ(r->frame().Pixels()[0], 0x12345678u);
+    // Any change of what is drawn draws the frame again: a tint, then a sprite put back.
+    GameObject::Find("red")->GetComponent<SpriteRenderer>()->color = Color(1, 0.5f, 0.5f, 1);
+    r->Render();
+    EXPECT_TRUE(r->frameChanged());
+    GameObject::Find("red")->GetComponent<SpriteRenderer>()->color = Color(1, 1, 1, 1);
+    r->Render();
+    EXPECT_TRUE(r->frameChanged());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), r->frame().Pixels()));
+}
+
 TEST_F(SceneRenderTest, NativeDialogsDrawAboveTheScene) {
     SceneManager::LoadScene("Fixture");
     RunFrames(1);
@@ -240,6 +264,9 @@ TEST_F(SceneRenderTest, AnAttachedWindowGetsEveryFrameLetterboxed) {
     GameObject::Find("Main Camera")->GetComponent<Camera>()->backgroundColor = Color(1, 1, 1, 1);
     RunFrames(1);
     EXPECT_EQ(r->frame().ReadPixel(300, 10), Rgba::White());
+    // A window whose picture did not change is not drawn again.
+    RunFrames(1);
+    EXPECT_FALSE(r->frameChanged());
     r->DetachWindow();
     EXPECT_EQ(r->presenter(), nullptr);
     SDL_DestroyWindow(window);
