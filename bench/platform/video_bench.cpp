@@ -20,11 +20,11 @@
 namespace {
 
 /// A clip of `seconds` at 24 fps: a background with a bubble and a dryer moving over it.
-std::string MakeClip(int width, int height, double seconds) {
+std::string MakeClip(int width, int height, double seconds, int quality = 30) {
     makeover::video::WriterSettings s;
     s.width = width;
     s.height = height;
-    s.quality = 30;
+    s.quality = quality;
     s.keyframeInterval = 48;
     s.soundRate = 48000;
     makeover::video::OggTheoraWriter w(s);
@@ -101,9 +101,9 @@ double ResidentMegabytes() {
     return resident * 4096.0 / (1024 * 1024);
 }
 
-/// A 34-second 854x480 clip (the phone films' shape) playing in a headless engine.
+/// A 37-second 854x480 clip at the films' quality (the phone shape) playing in a headless engine.
 void BM_PlayingVideoMemory(benchmark::State& state) {
-    const std::string clip = MakeClip(854, 480, 34.0);
+    const std::string clip = MakeClip(854, 480, 37.0, 10);
     for (auto _ : state) {
         auto eng = bench_support::HeadlessEngine();
         eng->RunFrames(2);

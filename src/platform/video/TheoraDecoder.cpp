@@ -17,63 +17,63 @@ constexpr int kGu = 25675;      // 0.344136 * 255/224
 constexpr int kGv = 53279;      // 0.714136 * 255/224
 constexpr int kBu = 132201;     // 1.772 * 255/224
 
-// Every product the conversion needs, looked up instead of multiplied, and the clamp to 0..255 as
-// a table too: a sum lies in [-384, 639] after the shift (the widest is blue: 278 + 258).
-constexpr int kClampOffset = 384;
-struct YuvTables {
-    int y[256], rv[256], gu[256], gv[256], bu[256];
-    std::uint8_t clamp[1024];
-    YuvTables() {
-        for (int i = 0; i < 256; ++i) {
-            y[i] = (i - 16) * kY + 32768;  // with the rounding half
-            rv[i] = kRv * (i - 128);
-            gu[i] = kGu * (i - 128);
-            gv[i] = kGv * (i - 128);
-            bu[i] = kBu * (i - 128);
-        }
-        for (int i = 0; i < 1024; ++i) clamp[i] = static_cast<std::uint8_t>(std::clamp(i - kClampOffset, 0, 255));
-    }
-};
+inline int Clamp8(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-const YuvTables& Tables() {
-    static const YuvTables tables;
-    return tables;
+// One row of pixels from luma and the row's chroma terms, already one per pixel: a loop without
+// lookups or branches that the compiler turns into vector code (eight pixels at a time where the
+// processor has AVX2, chosen when the program loads).
+#if defined(__clang__)
+#define MAKEOVER_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#elif defined(__GNUC__)
+#define MAKEOVER_PIXEL_LOOP __attribute__((target_clones("avx2", "default"), optimize("O3")))
+#else
+#define MAKEOVER_PIXEL_LOOP
+#endif
+
+MAKEOVER_PIXEL_LOOP
+void ConvertRow(const std::uint8_t* ys, const int* red, const int* green, const int* blue, int width, std::uint32_t* dst) {
+    for (int x = 0; x < width; ++x) {
+        const int c = ys[x] * kY + (32768 - 16 * kY);  // with the rounding half
+        const int r = Clamp8((c + red[x]) >> 16);
+        const int g = Clamp8((c + green[x]) >> 16);
+        const int b = Clamp8((c + blue[x]) >> 16);
+        dst[x] = static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b) << 16 |
+                 0xFF000000u;
+    }
 }
 
 }  // namespace
 
 void ConvertYuvToRgba(const YuvPlane planes[3], int pictureX, int pictureY, int width, int height, std::uint32_t* out) {
-    const YuvTables& t = Tables();
-    const std::uint8_t* clamp = t.clamp + kClampOffset;
+    if (width <= 0 || height <= 0) return;
     const YuvPlane& yp = planes[0];
     const int xShift = planes[1].width < yp.width ? 1 : 0;
     const int yShift = planes[1].height < yp.height ? 1 : 0;
-    // The chroma terms of one chroma row, shared by the luma rows above it (two of them in 4:2:0).
-    const int firstChroma = pictureX >> xShift;
-    const int chromaCount = ((pictureX + width - 1) >> xShift) - firstChroma + 1;
-    std::vector<int> red(static_cast<std::size_t>(std::max(chromaCount, 0)));
-    std::vector<int> green(red.size()), blue(red.size());
+    // The chroma terms of one chroma row, spread to one per pixel; the luma rows that share the
+    // chroma row (two in 4:2:0) reuse them.
+    thread_local std::vector<int> terms;
+    terms.resize(static_cast<std::size_t>(width) * 3);
+    int* red = terms.data();
+    int* green = red + width;
+    int* blue = green + width;
     int chromaRow = -1;
     for (int row = 0; row < height; ++row) {
         const int y = pictureY + row;
         if ((y >> yShift) != chromaRow) {
             chromaRow = y >> yShift;
-            const std::uint8_t* us = planes[1].data + static_cast<std::ptrdiff_t>(chromaRow) * planes[1].stride + firstChroma;
-            const std::uint8_t* vs = planes[2].data + static_cast<std::ptrdiff_t>(chromaRow) * planes[2].stride + firstChroma;
-            for (int i = 0; i < chromaCount; ++i) {
-                red[static_cast<std::size_t>(i)] = t.rv[vs[i]];
-                green[static_cast<std::size_t>(i)] = -t.gu[us[i]] - t.gv[vs[i]];
-                blue[static_cast<std::size_t>(i)] = t.bu[us[i]];
+            const std::uint8_t* us = planes[1].data + static_cast<std::ptrdiff_t>(chromaRow) * planes[1].stride;
+            const std::uint8_t* vs = planes[2].data + static_cast<std::ptrdiff_t>(chromaRow) * planes[2].stride;
+            for (int col = 0; col < width; ++col) {
+                const int cx = (pictureX + col) >> xShift;
+                const int u = us[cx] - 128;
+                const int v = vs[cx] - 128;
+                red[col] = kRv * v;
+                green[col] = -kGu * u - kGv * v;
+                blue[col] = kBu * u;
             }
         }
-        const std::uint8_t* ys = yp.data + static_cast<std::ptrdiff_t>(y) * yp.stride + pictureX;
-        std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(row) * width;
-        for (int col = 0; col < width; ++col) {
-            const auto ci = static_cast<std::size_t>(((pictureX + col) >> xShift) - firstChroma);
-            const int c = t.y[ys[col]];
-            dst[col] = std::uint32_t{clamp[(c + red[ci]) >> 16]} | (std::uint32_t{clamp[(c + green[ci]) >> 16]} << 8) |
-                       (std::uint32_t{clamp[(c + blue[ci]) >> 16]} << 16) | 0xFF000000u;
-        }
+        ConvertRow(yp.data + static_cast<std::ptrdiff_t>(y) * yp.stride + pictureX, red, green, blue, width,
+                   out + static_cast<std::ptrdiff_t>(row) * width);
     }
 }
 

@@ -143,7 +143,14 @@ void VideoPlayer::Prepare() {
         Prepared result;
         try {
             auto video = DemuxOggTheora(clip->bytes());
-            result.sound = AudioClip::FromSamples(clip->name(), video->soundRate, video->soundChannels, video->sound);
+            if (video->soundRate == kMixerRate && video->soundChannels == kMixerChannels) {
+                // Already the mixer's format (the game's own films): the decoded sound becomes the
+                // clip as it is, without the two copies a conversion makes of a whole film's sound.
+                video->sound.shrink_to_fit();
+                result.sound = AudioClip::FromMixerFrames(clip->name(), std::move(video->sound));
+            } else {
+                result.sound = AudioClip::FromSamples(clip->name(), video->soundRate, video->soundChannels, video->sound);
+            }
             if (!result.sound) throw VideoFormatError("the sound track is empty");
             // The player keeps the sound at the mixer's rate only.
             std::vector<float>().swap(video->sound);
