@@ -1178,7 +1178,8 @@ engine::Routine AutoPlayer::TourStep() {
         }
     }
 
-    Say("the menu tour is over (games played: " + std::to_string(m_toured.size() - 1) + ")");
+    const auto games = std::count_if(m_toured.begin(), m_toured.end(), [](const std::string& t) { return t.starts_with("lb_"); });
+    Say("the menu tour is over (games played: " + std::to_string(games) + ")");
     m_finished = true;
     if (engine::Application::isHeadless) engine::Application::Quit();
 }
