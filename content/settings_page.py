@@ -179,9 +179,42 @@ def switch(path_):
         "children": [{"name": "on", "rect": stretch(), "components": [img(ART + "switch_on", raycast=False)]}]}
 
 
+def language_list():
+    """The opened list: items as tall as the other controls, opening upwards (the row is the page's
+    lowest)."""
+    return {"name": "Template", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 0],
+                                         "anchoredPosition": [0, 4], "sizeDelta": [0, 3 * 130 + 12]},
+            "components": [img("Account/tid_field", sliced=True),
+                           {"type": "ScrollRect", "content": "Viewport/Content", "viewport": "Viewport",
+                            "horizontal": False, "movementType": "Clamped"}],
+            "children": [{"name": "Viewport", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 1],
+                                                       "sizeDelta": [-12, -12]},
+                          "components": [{"type": "RectMask2D"}],
+                          "children": [{"name": "Content",
+                                        "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                 "sizeDelta": [0, 132]},
+                                        "children": [{"name": "Item",
+                                                      "rect": {"anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+                                                               "sizeDelta": [0, 130]},
+                                                      "components": [{"type": "Toggle", "targetGraphic": "Item Background",
+                                                                      "graphic": "Item Checkmark"}],
+                                                      "children": [
+                                                          {"name": "Item Background", "rect": stretch((-8, -8)),
+                                                           "components": [{"type": "Image", "color": "#FFF1F7"}]},
+                                                          {"name": "Item Checkmark",
+                                                           "rect": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5],
+                                                                    "anchoredPosition": [50, 0], "sizeDelta": [56, 56]},
+                                                           "components": [img("Account/tid_checkmark", raycast=False)]},
+                                                          {"name": "Item Label",
+                                                           "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                                    "offsetMin": [100, 1], "offsetMax": [-10, -2]},
+                                                           "components": [text(44)]}]}]}]}]}
+
+
 def dropdown(path_):
     return {"name": "language_dropdown", "rect": rt((140, 0), (540, 130)), "components": [
-        img("Account/tid_field", sliced=True), {"type": "Dropdown", "captionText": path_ + "/language_dropdown/Label"},
+        img("Account/tid_field", sliced=True), {"type": "Dropdown", "captionText": path_ + "/language_dropdown/Label",
+                                                "template": language_list()},
         {"type": "DropdownContentsLanguage"}], "children": [
         {"name": "Label", "rect": rt((-35, 0), (440, 120)), "components": [text(44, "MiddleCenter")]},
         {"name": "Arrow", "rect": rt((220, 0), (60, 60)),
