@@ -196,6 +196,8 @@ def main_menu():
         camera("#BDE6FF"),
         event_system(),
         node("MainScene", comps=[{"type": "MainScene"}]),
+        # Asks for the notification consent once per installation, then schedules the reminders.
+        node("PushAgreeDialog", comps=[{"type": "PushAgreeDialog"}]),
         overlay("MainCanvas", 0, [bg, scroll] + top),
     ]}
 

@@ -16,6 +16,7 @@
 #include "platform/addressables/AddressablesSystem.h"
 #include "services/device/OzSettingAppInfomation.h"
 #include "shell/boot/OzApplication.h"
+#include "services/logging/OzFirebaseManager.h"
 #include "services/logging/OzLogSender.h"
 #include "app/GameRegistration.h"
 #include "game/autoplay/AutoPlayer.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
     }
     // Once the first scene is there, the application object starts (start events, first open).
     Tamsel::Util::OzApplication::InitApplication();
+    Tamsel::Util::OzFirebaseManager::InitRuntime();
     if (opt.game && !opt.scene.empty()) engine::SceneManager::LoadSceneAsync("Activity");
     if (fetchGame) app::DirectGameStart::Begin(*opt.game);
     // Without a game the player tours the menu, playing each game the server has.

@@ -1,4 +1,5 @@
 #include "platform/Debug.h"
+#include "platform/DebugTap.h"
 
 #include <cstdio>
 
@@ -9,6 +10,7 @@ std::FILE* g_file = nullptr;
 bool g_quiet = false;
 bool g_capturing = false;
 std::vector<LogEntry> g_captured;
+detail::DebugLineTap g_tap = nullptr;
 }  // namespace
 
 void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
@@ -72,8 +74,14 @@ int Debug::CountLines(std::string_view line) {
     return n;
 }
 
+void detail::SetDebugLineTap(DebugLineTap tap) {
+    std::lock_guard lock(g_mutex);
+    g_tap = tap;
+}
+
 void Debug::Write(LogType type, std::string_view message) {
     std::lock_guard lock(g_mutex);
+    if (g_tap) g_tap(message);
     if (g_capturing) g_captured.push_back({type, std::string(message)});
     if (g_quiet) return;
     std::FILE* out = g_file ? g_file : stderr;

@@ -2,6 +2,7 @@
 // The game's analytics calls into Firebase Analytics. An Android build for
 // the Amazon market sends nothing to Firebase (the own event log still gets
 // everything, see MakeOverLogSender).
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,16 @@ public:
     static bool IsAmazonBuild();
     /// A parameter value as the debug line writes it (booleans "True" and "False").
     static std::string ValueText(const EventLogValue& value);
+
+    /// The Firebase start-up, once after the first scene has loaded: dependency check, then
+    /// analytics, crash reporting, the messaging callbacks, the dynamic-link callback and remote
+    /// config, in this order. Defined with the engagement services (services/engagement), which
+    /// sit above this library; only the executable calls it.
+    static void InitRuntime();
+    /// The default Firebase application's name once the dependency check succeeded.
+    static inline std::optional<std::string> firebaseApp;
+    /// Connects the dynamic-link callback during InitRuntime (set by whoever receives the links).
+    static inline std::function<void()> s_connectDynamicLinks;
 };
 
 }  // namespace Tamsel::Util

@@ -3,6 +3,7 @@
 #include "media/IntroScript.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ui/Event.h"
+#include "services/engagement/EngagementComponents.h"
 #include "shell/BasePopup.h"
 #include "shell/account/AccountComponents.h"
 #include "shell/boot/BootComponents.h"
@@ -43,6 +44,7 @@ void RegisterShellComponents() {
     RegisterBootComponents();
     RegisterAccountComponents();
     Util::RegisterIntroComponents();
+    Util::RegisterEngagementComponents();
 }
 
 }  // namespace Tamsel::Dev

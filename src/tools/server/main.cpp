@@ -3,6 +3,7 @@
 #include "tools/server/AccountRoutes.h"
 #include "tools/server/AccountStore.h"
 #include "tools/server/Collector.h"
+#include "tools/server/EngagementRoutes.h"
 #include "tools/server/Hardening.h"
 #include "tools/server/StaticFiles.h"
 
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
     const StaticFiles files(root);
     JsonLinesFile events(fs::path(dataDir) / "collected_events.jsonl");
     JsonLinesFile registrations(fs::path(dataDir) / "push_registrations.jsonl");
+    makeover::server::TopicStore topics(fs::path(dataDir) / "topic_subscriptions.jsonl");
+    JsonLinesFile crashReports(fs::path(dataDir) / "crash_reports.jsonl");
     std::unique_ptr<makeover::server::AccountStore> accounts;
     try {
         accounts = std::make_unique<makeover::server::AccountStore>(fs::path(dataDir) / "accounts.sqlite3", accountLimits);
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
     server.set_tcp_nodelay(true);
 
     makeover::server::RegisterAccountRoutes(server, *accounts);  // before the catch-all GET
+    makeover::server::RegisterEngagementRoutes(server, topics, crashReports);
     server.Get(R"(/.*)", [&files](const httplib::Request& request, httplib::Response& response) {
         files.Serve(request, response);
     });
