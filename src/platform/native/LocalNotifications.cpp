@@ -235,6 +235,10 @@ NotificationCapabilities LocalNotifications::Capabilities() {
     std::lock_guard lock(g_lock);
     if (!g_capabilities) {
         NotificationCapabilities c;
+        if (const char* sw = std::getenv(kSwitchVariable); sw && std::string_view(sw) == "off") {
+            g_capabilities = c;
+            return c;
+        }
         Bus bus(nullptr);
         c.notifyNow = bus.Offers(kNotifyService);
         // The user's service manager is never started by the bus: it runs with the session or not at all.

@@ -61,8 +61,10 @@ public:
     /// The date-time pattern of the list file and of the timers' calendar.
     static constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
-    /// What the desktop offers; asked of the session bus at the first call.
+    /// What the desktop offers; asked of the session bus at the first call. With the environment
+    /// variable kSwitchVariable set to "off" it offers nothing (test programs set it).
     static NotificationCapabilities Capabilities();
+    static constexpr const char* kSwitchVariable = "MAKEOVER_DESKTOP_NOTIFICATIONS";
     /// Replaces what the desktop offers (tests); nothing asks the bus again until Reset.
     static void SetCapabilities(NotificationCapabilities capabilities);
 

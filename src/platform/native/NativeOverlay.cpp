@@ -72,7 +72,8 @@ void DrawNativeOverlay(Canvas2D& canvas) {
     if (const auto toast = NativeUI::CurrentToast()) {
         const Rect box = NativeUI::ToastRect(*toast, w, h);
         canvas.DrawSliced(RoundedBox(), ToRectF(box), kToast);
-        DrawCentredLabel(canvas, toast->text, box, box.height * 0.4f, Rgba::White());
+        const float scale = std::min(static_cast<float>(w), static_cast<float>(h)) / 1080.f;
+        DrawCentredLabel(canvas, toast->text, box, 35.2f * scale, Rgba::White());
     }
 }
 

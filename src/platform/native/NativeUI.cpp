@@ -208,9 +208,21 @@ Rect NativeUI::ToastRect(const NativeToast& toast, int screenWidth, int screenHe
     const float w = static_cast<float>(screenWidth);
     const float h = static_cast<float>(screenHeight);
     const float s = std::min(w, h) / 1080.f;
-    const float textW = static_cast<float>(Utf8Length(toast.text)) * 0.55f * 36 * s;
+    // Sized by the longest line and the number of lines: a confirmation toast carries several.
+    size_t longest = 0;
+    int lines = 0;
+    for (std::string_view rest = toast.text;; ++lines) {
+        const size_t nl = rest.find('\n');
+        longest = std::max(longest, Utf8Length(rest.substr(0, nl)));
+        if (nl == std::string_view::npos) {
+            ++lines;
+            break;
+        }
+        rest.remove_prefix(nl + 1);
+    }
+    const float textW = static_cast<float>(longest) * 0.55f * 36 * s;
     const float boxW = std::min(w * 0.8f, textW + 2 * 36 * s);
-    const float boxH = 88 * s;
+    const float boxH = (88 + 42 * static_cast<float>(lines - 1)) * s;
     return Rect((w - boxW) / 2, h - boxH - 96 * s, boxW, boxH);
 }
 

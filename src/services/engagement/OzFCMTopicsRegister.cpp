@@ -77,6 +77,24 @@ void StoreTopics(const std::vector<std::string>& topics) {
     engine::PlayerPrefs::Save();
 }
 
+/// One subscription change, awaited; true when the server confirmed it. A refusal is logged and
+/// skipped, so the other topics still get their turn.
+engine::Task<bool> TopicCall(bool subscribe, std::string topic) {
+    try {
+        if (subscribe)
+            co_await engine::FirebaseMessaging::SubscribeAsync(topic);
+        else
+            co_await engine::FirebaseMessaging::UnsubscribeAsync(topic);
+    } catch (const engine::TaskCancelled&) {
+        throw;
+    } catch (const std::exception& e) {
+        engine::Debug::Log(std::string(subscribe ? "Failed register topic : " : "Failed unregister topic : ") + e.what());
+        co_return false;
+    }
+    engine::Debug::Log((subscribe ? "Subscribe topic : " : "Unsubscribe topic : ") + topic);
+    co_return true;
+}
+
 // Runs on by itself; its end is only logged.
 engine::Task<> RunTopicRegistration() {
     try {
@@ -217,30 +235,12 @@ engine::Task<> OzFCMTopicsRegister::InitSubscriptTopics() {
     const std::vector<std::string> obsolete = Except(stored, wanted);
 
     std::vector<std::string> removed;
-    for (const std::string& topic : obsolete) {
-        try {
-            co_await engine::FirebaseMessaging::UnsubscribeAsync(topic);
-            engine::Debug::Log("Unsubscribe topic : " + topic);
-            removed.push_back(topic);
-        } catch (const engine::TaskCancelled&) {
-            throw;
-        } catch (const std::exception& e) {
-            engine::Debug::Log(std::string("Failed unregister topic : ") + e.what());
-        }
-    }
+    for (const std::string& topic : obsolete)
+        if (co_await TopicCall(false, topic)) removed.push_back(topic);
     const std::vector<std::string> kept = Except(stored, removed);
     std::vector<std::string> save;
-    for (const std::string& topic : added) {
-        try {
-            co_await engine::FirebaseMessaging::SubscribeAsync(topic);
-            engine::Debug::Log("Subscribe topic : " + topic);
-            save.push_back(topic);
-        } catch (const engine::TaskCancelled&) {
-            throw;
-        } catch (const std::exception& e) {
-            engine::Debug::Log(std::string("Failed register topic : ") + e.what());
-        }
-    }
+    for (const std::string& topic : added)
+        if (co_await TopicCall(true, topic)) save.push_back(topic);
     save.insert(save.end(), kept.begin(), kept.end());
     StoreTopics(Except(save, {}));
 }

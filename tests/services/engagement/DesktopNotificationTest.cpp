@@ -131,6 +131,7 @@ protected:
         if (bus) m_savedBus = bus;
     }
     void TearDown() override {
+        ::setenv(LocalNotifications::kSwitchVariable, "off", 1);
         if (m_savedBus)
             ::setenv("DBUS_SESSION_BUS_ADDRESS", m_savedBus->c_str(), 1);
         else
@@ -144,6 +145,7 @@ TEST_F(DesktopNotificationTest, ANotificationServiceOnTheSessionBusShowsTheDueRe
     PrivateBus bus;
     if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon on this machine";
     ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    ::unsetenv(LocalNotifications::kSwitchVariable);
     LocalNotifications::Reset();
     Tamsel::Util::OzDesktopPushNotification push;
     // A bus without the service: nothing can be shown.

@@ -146,12 +146,14 @@ TEST_F(PushConsentTest, WithoutASessionBusNotificationsAreNotEnabledAndDueOnesSh
     const std::string savedRuntime = runtime ? runtime : "";
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ::setenv("XDG_RUNTIME_DIR", dataDir().str().c_str(), 1);
+    ::unsetenv(LocalNotifications::kSwitchVariable);  // the real probe, not the test programs' switch
     LocalNotifications::Reset();
     Tamsel::Util::OzDesktopPushNotification push;
     EXPECT_FALSE(push.IsPushEnabled());
     EXPECT_FALSE(LocalNotifications::Capabilities().timers);
     if (bus) ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
     if (runtime) ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv(LocalNotifications::kSwitchVariable, "off", 1);
 
     LocalNotifications::SetCapabilities({});
     push.AddPushNotification(1, DateTime(2024, 2, 1, 9, 0, 0), "due one");
