@@ -72,6 +72,19 @@ size_t Utf8Length(std::string_view s) {
     }));
 }
 
+/// Width of a line in ems of the toast's font: Latin letters about half an em, Hangul, kana and
+/// ideographs (3-byte and longer UTF-8 sequences) a whole one.
+float EstimatedEms(std::string_view s) {
+    float ems = 0;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        ems += n >= 3 ? 1.0f : 0.55f;
+        i += n;
+    }
+    return ems;
+}
+
 }  // namespace
 
 int NativeUI::ShowDialog(std::string title, std::string message, std::string positiveText,
@@ -209,18 +222,18 @@ Rect NativeUI::ToastRect(const NativeToast& toast, int screenWidth, int screenHe
     const float h = static_cast<float>(screenHeight);
     const float s = std::min(w, h) / 1080.f;
     // Sized by the longest line and the number of lines: a confirmation toast carries several.
-    size_t longest = 0;
+    float longest = 0;
     int lines = 0;
     for (std::string_view rest = toast.text;; ++lines) {
         const size_t nl = rest.find('\n');
-        longest = std::max(longest, Utf8Length(rest.substr(0, nl)));
+        longest = std::max(longest, EstimatedEms(rest.substr(0, nl)));
         if (nl == std::string_view::npos) {
             ++lines;
             break;
         }
         rest.remove_prefix(nl + 1);
     }
-    const float textW = static_cast<float>(longest) * 0.55f * 36 * s;
+    const float textW = longest * 36 * s;
     const float boxW = std::min(w * 0.8f, textW + 2 * 36 * s);
     const float boxH = (88 + 42 * static_cast<float>(lines - 1)) * s;
     return Rect((w - boxW) / 2, h - boxH - 96 * s, boxW, boxH);
