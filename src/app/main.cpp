@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
     engine::FrameStats& stats = engine::FrameStats::Get();
     stats.SetEnabled(opt.stats);
     auto nextTitle = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    double nextStatsLine = 10.0;
 
     // Headless runs have a default limit so that a forgotten --seconds never hangs a script.
     double limit = opt.seconds > 0 ? opt.seconds : (headless ? 600.0 : 0.0);
@@ -181,6 +182,11 @@ int main(int argc, char** argv) {
         if (headless) {
             auto frameStart = clock::now();
             eng.Step();
+            // Headless time is game time: a line every 10 s of it shows where memory peaks.
+            if (opt.stats && engine::Time::unscaledTime >= nextStatsLine) {
+                nextStatsLine += 10.0;
+                engine::Debug::Log("[Stats] last 10 s: " + engine::FrameStats::FormatShort(stats.TakeWindow()));
+            }
             // Downloads take real time. While one is in flight a headless run keeps
             // game time at real-time pace, so timed game logic never outruns the
             // content it waits for; otherwise it runs as fast as it can.

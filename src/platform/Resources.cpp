@@ -132,11 +132,13 @@ bool Resources::Exists(const std::string& path) {
     return false;
 }
 
-int Resources::UnloadUnusedAssets() {
+int Resources::UnloadUnusedAssets() { return UnloadUnused(std::nullopt); }
+
+int Resources::UnloadUnused(std::optional<std::type_index> type) {
     int n = 0;
     auto& cache = S().cache;
     for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second.use_count() == 1) {
+        if ((!type || it->first.first == *type) && it->second.use_count() == 1) {
             it = cache.erase(it);
             ++n;
         } else {

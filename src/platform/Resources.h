@@ -63,6 +63,11 @@ public:
 
     /// Drops the cached assets that nobody else holds; returns how many.
     static int UnloadUnusedAssets();
+    /// The same for the assets of type T only (the renderer's texture budget).
+    template <class T>
+    static int UnloadUnused() {
+        return UnloadUnused(std::type_index(typeid(T)));
+    }
     /// Forgets every cached asset (tests).
     static void ClearCache();
     static size_t CachedCount();
@@ -71,6 +76,7 @@ public:
     static std::string NormalizePath(const std::string& path);
 
 private:
+    static int UnloadUnused(std::optional<std::type_index> type);
     static void AddLoader(std::type_index type, std::vector<std::string> exts, Loader fn);
     static AnyAsset LoadAny(std::type_index type, const std::string& path);
     static std::string FindFile(std::type_index type, const std::string& path);

@@ -8,6 +8,7 @@
 #include "platform/Debug.h"
 #include "platform/FrameStats.h"
 #include "platform/GameObject.h"
+#include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
@@ -175,6 +176,8 @@ void DrawUIItem(Canvas2D& canvas, const UIDrawItem& item, const Affine2D& screen
 SceneRenderer::SceneRenderer() : m_frame(std::max(1, Screen::width), std::max(1, Screen::height)) {
     // MAKEOVER_DRAW_THREADS=1 draws every frame on the main thread (for measuring and comparing).
     if (const char* env = std::getenv("MAKEOVER_DRAW_THREADS"); env && *env) m_drawThreads = std::max(1, std::atoi(env));
+    if (const char* env = std::getenv("MAKEOVER_TEXTURE_BUDGET_MB"); env && *env)
+        m_textureBudget = std::max(0LL, std::atoll(env)) * 1024 * 1024;
     // Captures asked for before this world existed belong to no frame of it.
     Screenshots::TakePending();
     // The world's empty start-up scene is no scene change worth a picture.
@@ -220,6 +223,12 @@ void SceneRenderer::WatchScene() {
         m_captureSceneFrame = -1;
         Screenshots::Capture("scene_" + m_sceneName);
     }
+}
+
+void SceneRenderer::OnEndOfFrame() {
+    // Over the budget, the sprites that only the resource cache still holds go: no live object
+    // draws them, and one that is wanted again is loaded again.
+    if (FrameStats::Textures().live() > m_textureBudget) Resources::UnloadUnused<Sprite>();
 }
 
 void SceneRenderer::OnRender() {

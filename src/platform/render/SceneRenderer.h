@@ -54,6 +54,7 @@ public:
     /// The current world's renderer, or null.
     static SceneRenderer* Get();
 
+    void OnEndOfFrame() override;
     void OnRender() override;
 
     /// Presents every frame into `window` from now on; false (with an error line) when SDL refuses.
@@ -93,6 +94,8 @@ private:
     bool m_frameChanged = true;
     std::uint64_t m_unchangedFrames = 0;
     int m_drawThreads = 4;
+    // Bytes of textures above which unused cached sprites are let go (MAKEOVER_TEXTURE_BUDGET_MB).
+    long long m_textureBudget = 48ll * 1024 * 1024;
 };
 
 }  // namespace engine
