@@ -17,6 +17,20 @@ namespace {
 // Pixels per step of the skip test over empty texture tiles.
 constexpr int kChunk = 16;
 
+// True when every texel of [x0, x1] x [y0, y1] is clear: the texture's tiles answer most asks;
+// a thin rectangle (reads clamped to the clear margin of a trimmed sprite, whose tile holds
+// the picture's edge too) is answered from the texels themselves.
+bool ClearIn(const Texture& tex, int x0, int y0, int x1, int y1) {
+    if (tex.EmptyIn(x0, y0, x1, y1)) return true;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, tex.Width() - 1), y1 = std::min(y1, tex.Height() - 1);
+    if (static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1) > 48) return false;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (tex.At(x, y)) return false;
+    return true;
+}
+
 // floor() for the small coordinates of the inner loops without a libm call.
 inline int FastFloor(float v) {
     const int i = static_cast<int>(v);
@@ -512,7 +526,7 @@ void CanvasRaster::DrawAxisScaled(const Texture& tex, PixelRect src, const Pixel
             // Columns map monotonically to texels, so the chunk's ends bound what it reads.
             const int iLo = std::min(colIndex[2 * kb], colIndex[2 * (ke - 1)]);
             const int iHi = std::max(colIndex[2 * kb + 1], colIndex[2 * (ke - 1) + 1]);
-            if (tex.EmptyIn(std::min(iLo, iHi), jLo, std::max(iLo, iHi), jHi)) {
+            if (ClearIn(tex, std::min(iLo, iHi), jLo, std::max(iLo, iHi), jHi)) {
                 std::fill(span + kb, span + ke, 0u);
                 continue;
             }
@@ -667,7 +681,7 @@ void CanvasRaster::DrawGeneral(const Texture& tex, PixelRect src, const PixelTra
                     const int iu0 = std::clamp(std::min(U, Ue) >> 16, rx0, rx1), iu1 = std::clamp((std::max(U, Ue) >> 16) + reach, rx0, rx1);
                     const int iv0 = std::clamp(std::min(V, Ve) >> 16, ry0, ry1), iv1 = std::clamp((std::max(V, Ve) >> 16) + reach, ry0, ry1);
                     const int xc = x + n - 1;
-                    if (tex.EmptyIn(src.x + iu0, src.y + iv0, src.x + iu1, src.y + iv1)) {
+                    if (ClearIn(tex, src.x + iu0, src.y + iv0, src.x + iu1, src.y + iv1)) {
                         std::fill(span + x, span + xc + 1, 0u);
                         x += n, U += n * dU, V += n * dV;
                         continue;
