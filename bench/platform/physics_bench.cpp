@@ -51,11 +51,19 @@ void BM_PointQuery1000(benchmark::State& state) {
     Populate(1000);
     Physics2D::SyncTransforms();  // the sizes were set after the colliders joined
     Physics2D::autoSyncTransforms = state.range(0) != 0;
+    // Arg 2: a dragged tool's worth of movement between queries, ten colliders moved each time.
+    std::vector<Transform*> moved;
+    if (state.range(0) == 2)
+        for (Collider2D* c : FindObjectsOfType<Collider2D>())
+            if (moved.size() < 10) moved.push_back(&c->transform());
+    float phase = 0.01f;
     std::vector<Vector2> points;
     for (int i = 0; i < 64; ++i) points.push_back({-9.f + 0.29f * static_cast<float>(i), -5.f + 0.16f * static_cast<float>(i)});
     size_t k = 0;
     size_t hits = 0;
     for (auto _ : state) {
+        phase = -phase;
+        for (Transform* t : moved) t->Translate({phase, 0, 0});
         auto found = Physics2D::RaycastAll(points[k++ & 63], {0, 0});
         hits += found.size();
         benchmark::DoNotOptimize(found.data());
@@ -63,8 +71,9 @@ void BM_PointQuery1000(benchmark::State& state) {
     Physics2D::autoSyncTransforms = true;
     state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-// Arg 1: the query first brings the 1,000 shapes up to date (the default); 0: the query alone.
-BENCHMARK(BM_PointQuery1000)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// Arg 1: the query first brings the 1,000 shapes up to date (the default); 0: the query alone;
+// 2: as 1, with ten colliders moved before every query.
+BENCHMARK(BM_PointQuery1000)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_ContactStep200(benchmark::State& state) {
     auto eng = bench_support::HeadlessEngine();

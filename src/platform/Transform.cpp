@@ -30,9 +30,24 @@ Affine2D Affine2D::TRS(Vector2 t, float degrees, Vector2 s) {
 
 Transform::~Transform() = default;
 
-void Transform::SetLocalPosition(Vector3 p) { m_localPosition = p; }
-void Transform::SetLocalEulerAngles(Vector3 e) { m_localEuler = e; }
-void Transform::SetLocalScale(Vector3 s) { m_localScale = s; }
+// Writing the value a transform already has is no change: layouts and
+// animations write the same pose every frame, and whatever depends on the pose
+// need not be worked out again for that.
+void Transform::SetLocalPosition(Vector3 p) {
+    if (p == m_localPosition) return;
+    m_localPosition = p;
+    MarkChanged();
+}
+void Transform::SetLocalEulerAngles(Vector3 e) {
+    if (e == m_localEuler) return;
+    m_localEuler = e;
+    MarkChanged();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    if (s == m_localScale) return;
+    m_localScale = s;
+    MarkChanged();
+}
 
 namespace {
 // A turn about x or y seen through an orthographic camera squashes the other axis.
@@ -45,9 +60,13 @@ Vector2 ProjectedScale(const Vector3& scale, const Vector3& euler) {
 }  // namespace
 
 Affine2D Transform::LocalToWorld() const {
+    const uint64_t stamp = changeStamp();
+    if (stamp == m_worldStamp) return m_world;
     Affine2D local = Affine2D::TRS({m_localPosition.x, m_localPosition.y}, m_localEuler.z,
                                    ProjectedScale(m_localScale, m_localEuler));
-    return m_parent ? m_parent->LocalToWorld() * local : local;
+    m_world = m_parent ? m_parent->LocalToWorld() * local : local;
+    m_worldStamp = stamp;
+    return m_world;
 }
 
 Vector3 Transform::position() const {
@@ -60,12 +79,12 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 p) {
     if (!m_parent) {
-        m_localPosition = p;
+        SetLocalPosition(p);
         return;
     }
     Vector2 local = m_parent->LocalToWorld().Inverse().Apply({p.x, p.y});
     float pz = m_parent->position().z;
-    m_localPosition = {local.x, local.y, p.z - pz};
+    SetLocalPosition({local.x, local.y, p.z - pz});
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -80,7 +99,7 @@ Vector3 Transform::eulerAngles() const {
 
 void Transform::SetEulerAngles(Vector3 e) {
     Vector3 parentE = m_parent ? m_parent->eulerAngles() : Vector3{};
-    m_localEuler = e - parentE;
+    SetLocalEulerAngles(e - parentE);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -108,6 +127,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         w.RemoveRoot(go);
     }
     m_parent = parent;
+    MarkChanged();
     if (parent) {
         parent->m_children.push_back(this);
         std::function<void(Transform&, int)> mark = [&](Transform& t, int scene) {
@@ -123,7 +143,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetEulerAngles(worldEuler);
         Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : a; };
-        m_localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     OnParentChanged();
     w.PropagateActive(go, parent ? parent->gameObject().activeInHierarchy() : true);
@@ -203,6 +223,7 @@ void Transform::Load(const Json& data, LoadContext& ctx) {
     if (data.contains("position")) m_localPosition = ctx.ReadVector3(data["position"], m_localPosition);
     if (data.contains("rotation")) m_localEuler = ctx.ReadVector3(data["rotation"], m_localEuler);
     if (data.contains("scale")) m_localScale = ctx.ReadVector3(data["scale"], m_localScale);
+    MarkChanged();
 }
 
 }  // namespace engine

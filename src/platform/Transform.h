@@ -2,6 +2,7 @@
 // Position, rotation and scale in a parent-child hierarchy with sibling order.
 // The game is 2D: rotation about z turns, rotation of 180 degrees about x or y
 // mirrors, which is what an orthographic camera shows of those rotations.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -43,8 +44,21 @@ public:
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
     void Rotate(Vector3 eulerDelta) { SetLocalEulerAngles(m_localEuler + eulerDelta); }
 
-    /// Local to world map of this transform.
+    /// Local to world map of this transform; kept until this transform or a
+    /// parent changes, so asking every frame costs a walk up the parents.
     Affine2D LocalToWorld() const;
+
+    /// The clock reading of the latest change of this transform's own pose or
+    /// parent. Every change gets a new, larger reading from one clock.
+    uint64_t localChangeStamp() const { return m_changeStamp; }
+    /// The latest change of this transform or of any parent: whatever was
+    /// worked out from the world pose while this read S is still right while
+    /// it reads S. (Main thread only, as every transform.)
+    uint64_t changeStamp() const {
+        uint64_t s = m_changeStamp;
+        for (const Transform* t = m_parent; t; t = t->m_parent) s = t->m_changeStamp > s ? t->m_changeStamp : s;
+        return s;
+    }
     Vector2 TransformPoint(Vector2 p) const { return LocalToWorld().Apply(p); }
     Vector2 InverseTransformPoint(Vector2 p) const { return LocalToWorld().Inverse().Apply(p); }
 
@@ -78,6 +92,12 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    static inline uint64_t s_changeClock = 0;
+    void MarkChanged() { m_changeStamp = ++s_changeClock; }
+
+    uint64_t m_changeStamp = ++s_changeClock;
+    mutable uint64_t m_worldStamp = 0;  // changeStamp() when m_world was worked out
+    mutable Affine2D m_world;
     Vector3 m_localPosition{};
     Vector3 m_localEuler{};
     Vector3 m_localScale{1, 1, 1};

@@ -52,6 +52,8 @@ World::~World() {
     m_routines.Clear();
     m_owned.clear();
     m_slots.clear();
+    m_buckets.clear();
+    m_queries.clear();
     g_current = m_previous;
     detail::g_slots = g_current ? &g_current->m_slots : nullptr;
 }
@@ -78,6 +80,28 @@ void World::RegisterSlot(Object& obj) {
     m_slots[index].object = &obj;
     obj.m_id = {index, m_slots[index].generation};
     obj.m_instanceId = g_nextInstanceId++;
+
+    auto [it, fresh] = m_bucketByType.try_emplace(std::type_index(typeid(obj)), static_cast<uint32_t>(m_buckets.size()));
+    if (fresh) {
+        m_buckets.push_back({{}, dynamic_cast<Component*>(&obj) != nullptr});
+        for (auto& q : m_queries) q.unknown.push_back(it->second);
+    }
+    m_buckets[it->second].objects.push_back(&obj);  // the newest id: the end keeps the order
+    if (m_slotBucket.size() < m_slots.size()) m_slotBucket.resize(m_slots.size());
+    m_slotBucket[index] = it->second;
+}
+
+detail::TypeQuery& World::QueryFor(size_t typeIndex) const {
+    if (typeIndex >= m_queries.size()) {
+        m_queries.resize(typeIndex + 1);
+        m_queryMade.resize(typeIndex + 1, false);
+    }
+    detail::TypeQuery& q = m_queries[typeIndex];
+    if (!m_queryMade[typeIndex]) {
+        m_queryMade[typeIndex] = true;
+        for (uint32_t b = 0; b < m_buckets.size(); ++b) q.unknown.push_back(b);
+    }
+    return q;
 }
 
 void World::Register(std::unique_ptr<Object> obj) {
@@ -92,6 +116,10 @@ void World::FreeSlot(Object& obj) {
     for (auto& s : m_systems) s->OnObjectDestroyed(obj);
     uint32_t index = obj.m_id.index;
     if (index == 0 || index >= m_slots.size() || m_slots[index].object != &obj) return;
+    auto& objects = m_buckets[m_slotBucket[index]].objects;
+    auto it = std::lower_bound(objects.begin(), objects.end(), obj.m_instanceId,
+                               [](const Object* o, int id) { return o->m_instanceId < id; });
+    if (it != objects.end() && *it == &obj) objects.erase(it);
     m_slots[index].object = nullptr;
     if (++m_slots[index].generation == 0) m_slots[index].generation = 1;
     m_freeSlots.push_back(index);
@@ -326,6 +354,7 @@ void World::DestroyTree(GameObject& go) {
     if (Transform* p = go.transform().parent()) {
         std::erase(p->m_children, &go.transform());
         go.transform().m_parent = nullptr;
+        go.transform().MarkChanged();
     } else {
         RemoveRoot(go);
     }
@@ -355,6 +384,11 @@ void World::DestroyTree(GameObject& go) {
 // ---- lifecycle -------------------------------------------------------------
 
 namespace detail {
+size_t NextQueryTypeIndex() {
+    static size_t next = 0;
+    return next++;
+}
+
 size_t NextSystemTypeIndex() {
     static size_t next = 0;
     return next++;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Debug.h"
@@ -39,6 +41,24 @@ public:
 
 
 namespace detail {
+/// The live objects of one dynamic type, oldest first (instance ids only grow).
+struct TypeBucket {
+    std::vector<Object*> objects;
+    bool isComponent = false;
+};
+/// What FindObjectsOfType<T> knows of the buckets: those whose type is a T, and
+/// those not yet looked at (a bucket is judged by one of its objects, so an
+/// empty one waits until it holds something).
+struct TypeQuery {
+    std::vector<uint32_t> matching;
+    std::vector<uint32_t> unknown;
+};
+size_t NextQueryTypeIndex();
+template <class T>
+size_t QueryTypeIndex() {
+    static const size_t index = NextQueryTypeIndex();
+    return index;
+}
 size_t NextSystemTypeIndex();
 /// A small number per system type, made on first use.
 template <class T>
@@ -178,8 +198,16 @@ private:
     void AddRoot(GameObject& go, int scene, int index = -1);
     std::vector<GameObject*>& RootList(int scene);
     void CompactBehaviours();
+    detail::TypeQuery& QueryFor(size_t typeIndex) const;
 
     std::vector<detail::Slot> m_slots;
+    // Objects by dynamic type, so that finding the objects of a type looks only
+    // at the types that can match instead of at the whole world.
+    std::vector<detail::TypeBucket> m_buckets;
+    std::unordered_map<std::type_index, uint32_t> m_bucketByType;
+    std::vector<uint32_t> m_slotBucket;  // by slot index
+    mutable std::vector<detail::TypeQuery> m_queries;  // by detail::QueryTypeIndex
+    mutable std::vector<bool> m_queryMade;
     std::vector<std::unique_ptr<Object>> m_owned;  // by slot index
     std::vector<uint32_t> m_freeSlots;
 
@@ -230,26 +258,40 @@ std::vector<T*> FindObjectsOfType() {
 namespace engine {
 template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
+    detail::TypeQuery& q = QueryFor(detail::QueryTypeIndex<T>());
+    if (!q.unknown.empty()) {
+        std::erase_if(q.unknown, [&](uint32_t b) {
+            const auto& objects = m_buckets[b].objects;
+            if (objects.empty()) return false;
+            if (dynamic_cast<T*>(objects.front())) q.matching.push_back(b);
+            return true;
+        });
+    }
     std::vector<T*> out;
-    for (const auto& s : m_slots) {
-        if (!s.object) continue;
-        if (auto* t = dynamic_cast<T*>(s.object)) {
+    for (uint32_t b : q.matching) {
+        const detail::TypeBucket& bucket = m_buckets[b];
+        for (Object* o : bucket.objects) {
             GameObject* go = nullptr;
             if constexpr (std::is_same_v<T, GameObject>) {
-                go = t;
-            } else if (auto* c = dynamic_cast<Component*>(s.object)) {
-                go = &c->gameObject();
+                go = static_cast<GameObject*>(o);
+            } else if (bucket.isComponent) {
+                go = &static_cast<Component*>(o)->gameObject();
             }
             if (!go || !go->activeInHierarchy()) continue;
+            T* t = dynamic_cast<T*>(o);
             if constexpr (std::is_base_of_v<Behaviour, T>) {
                 if (!t->enabled()) continue;
             }
             out.push_back(t);
         }
     }
-    std::sort(out.begin(), out.end(), [](const T* a, const T* b) {
+    auto newer = [](const T* a, const T* b) {
         return static_cast<const Object*>(a)->GetInstanceID() > static_cast<const Object*>(b)->GetInstanceID();
-    });
+    };
+    if (q.matching.size() == 1)
+        std::reverse(out.begin(), out.end());
+    else
+        std::sort(out.begin(), out.end(), newer);
     return out;
 }
 }  // namespace engine

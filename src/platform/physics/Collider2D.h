@@ -66,6 +66,7 @@ private:
     float m_builtMatrix[6] = {};
     Vector2 m_builtOffset{};
     bool m_built = false;
+    uint64_t m_syncedStamp = 0;  // the transform's changeStamp() when last brought up to date
     int m_proxy = -1;
     bool m_registered = false;
     Ref<Rigidbody2D> m_body;

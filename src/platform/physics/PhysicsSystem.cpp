@@ -188,6 +188,13 @@ struct PhysicsSystem::Impl {
     }
 
     void Sync(Collider2D& c) {
+        // Nothing in the collider's chain of transforms moved, no body came or
+        // went and the shape's own fields are as built: the shape is current.
+        const uint64_t stamp = c.transform().changeStamp();
+        if (c.m_built && stamp == c.m_syncedStamp && c.m_bodyGeneration == Rigidbody2D::Generation() &&
+            c.offset == c.m_builtOffset && !c.ShapeFieldsChanged())
+            return;
+        c.m_syncedStamp = stamp;
         RefreshBody(c);
         Affine2D m = c.transform().LocalToWorld();
         const float mm[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};

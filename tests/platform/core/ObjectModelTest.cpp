@@ -110,6 +110,59 @@ TEST_F(ObjectModel, FindObjectsOfTypeListsTheNewestFirstEvenInReusedSlots) {
     EXPECT_TRUE(c && d && e);
 }
 
+namespace {
+class Other : public Behaviour {};
+}  // namespace
+
+TEST_F(ObjectModel, FindObjectsOfTypeOfABaseMergesEveryDerivedTypeNewestFirst) {
+    // Asked before any Other exists, so the later type must still join the answer.
+    EXPECT_TRUE(FindObjectsOfType<Other>().empty());
+    auto* p1 = GameObject::Create("p1")->AddComponent<Probe>();
+    auto names = [] {
+        std::vector<std::string> out;
+        for (Behaviour* b : FindObjectsOfType<Behaviour>()) out.push_back(b->gameObject().name);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"p1"}));
+    GameObject::Create("o1")->AddComponent<Other>();
+    auto* p2 = GameObject::Create("p2")->AddComponent<Probe>();
+    GameObject* o2 = GameObject::Create("o2");
+    o2->AddComponent<Other>();
+    EXPECT_EQ(names(), (std::vector<std::string>{"o2", "p2", "o1", "p1"}));
+    // Disabled behaviours, inactive objects and destroyed ones drop out; a new one in a freed slot is newest.
+    p2->SetEnabled(false);
+    o2->SetActive(false);
+    DestroyImmediate(&p1->gameObject());
+    GameObject::Create("o3")->AddComponent<Other>();
+    EXPECT_EQ(names(), (std::vector<std::string>{"o3", "o1"}));
+    EXPECT_EQ(FindObjectsOfType<Probe>().size(), 0u);
+    EXPECT_EQ(FindObjectsOfType<Other>().size(), 2u);
+}
+
+TEST_F(ObjectModel, WorldMatrixFollowsEveryChangeUpTheParents) {
+    GameObject* top = GameObject::Create("top");
+    GameObject* mid = GameObject::Create("mid");
+    GameObject* leaf = GameObject::Create("leaf");
+    mid->transform().SetParent(&top->transform());
+    leaf->transform().SetParent(&mid->transform());
+    leaf->transform().SetLocalPosition({1, 0, 0});
+    Transform& t = leaf->transform();
+    EXPECT_EQ(t.TransformPoint({0, 0}), (Vector2{1, 0}));
+    const uint64_t before = t.changeStamp();
+    top->transform().SetLocalPosition({0, 0, 0});  // the value it has: no change
+    EXPECT_EQ(t.changeStamp(), before);
+    top->transform().SetLocalPosition({5, 0, 0});
+    EXPECT_GT(t.changeStamp(), before);
+    EXPECT_EQ(t.TransformPoint({0, 0}), (Vector2{6, 0}));
+    mid->transform().SetLocalScale({2, 2, 1});
+    EXPECT_EQ(t.TransformPoint({0, 0}), (Vector2{7, 0}));
+    // A new parent elsewhere, world pose not kept: the leaf's own stamp moves.
+    GameObject* other = GameObject::Create("other");
+    other->transform().SetLocalPosition({0, 3, 0});
+    t.SetParent(&other->transform(), false);
+    EXPECT_EQ(t.TransformPoint({0, 0}), (Vector2{1, 3}));
+}
+
 TEST_F(ObjectModel, TransformKeepsWorldPoseAndSiblingOrder) {
     GameObject* parent = GameObject::Create("P");
     parent->transform().SetLocalPosition({10, 0, 0});

@@ -137,6 +137,30 @@ TEST_F(PhysicsTest, ShapesFollowPositionRotationScaleAndMirroringOfTheTransform)
     EXPECT_TRUE(Physics2D::OverlapPointAll({0, 0}).empty());
 }
 
+TEST_F(PhysicsTest, QueriesSeeEveryKindOfChangeSinceTheLastQuery) {
+    // Each query follows one that brought the shapes up to date, so a shape left stale shows.
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* elsewhere = GameObject::Create("elsewhere");
+    elsewhere->transform().SetPosition({20, 0, 0});
+    auto* box = Box("box", {0, 0});
+    box->transform().SetParent(&parent->transform());
+    auto hit = [](Vector2 p) { return !Physics2D::OverlapPointAll(p).empty(); };
+    EXPECT_TRUE(hit({0, 0}));
+    parent->transform().SetPosition({5, 0, 0});  // a parent moves
+    EXPECT_FALSE(hit({0, 0}));
+    EXPECT_TRUE(hit({5, 0}));
+    box->transform().SetParent(&elsewhere->transform(), false);  // a new parent, local pose kept
+    EXPECT_FALSE(hit({5, 0}));
+    EXPECT_TRUE(hit({20, 0}));
+    box->size = {6, 1};  // a shape field, no transform change
+    EXPECT_TRUE(hit({22.5f, 0}));
+    box->offset = {0, 4};
+    EXPECT_FALSE(hit({20, 0}));
+    EXPECT_TRUE(hit({20, 4}));
+    elsewhere->transform().SetLocalEulerAngles({0, 0, 90});  // a turn up the chain
+    EXPECT_TRUE(hit({16, 0}));
+}
+
 TEST_F(PhysicsTest, ConcaveOutlinesAreSplitAndRaysReportDistances) {
     GameObject* go = GameObject::Create("L");
     auto* poly = go->AddComponent<PolygonCollider2D>();
