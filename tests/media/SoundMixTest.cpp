@@ -69,7 +69,7 @@ TEST_F(SoundMix, TheGuideSpeaksEveryContentsLanguage) {
             EXPECT_EQ(clip->name(), name);
             EXPECT_GT(clip->length(), 1.5f);
             float peak = 0;
-            for (float v : clip->data()) peak = std::max(peak, std::abs(v));
+            for (float v : clip->MixerFrames()) peak = std::max(peak, std::abs(v));
             EXPECT_GT(peak, 0.2f);
             EXPECT_LT(peak, 0.99f) << "no clipping";
         }

@@ -39,19 +39,62 @@ std::string LowerExtension(std::string_view path) {
 
 std::shared_ptr<const AudioClip> AudioClip::FromDecoded(std::string name,
                                                         const audio_detail::DecodedAudio& decoded) {
-    std::vector<float> stereo = audio_detail::ToStereo(decoded);
-    stereo = audio_detail::ResampleStereo(stereo, decoded.rate, kMixerRate);
-    if (stereo.empty()) return nullptr;
-    return std::make_shared<const AudioClip>(Private{}, std::move(name), std::move(stereo), decoded.rate,
+    if (decoded.rate < 1 || decoded.channels < 1 || decoded.samples.size() < static_cast<std::size_t>(decoded.channels))
+        return nullptr;
+    int stored = 0;
+    std::vector<std::int16_t> pcm = audio_detail::ToClipPcm(decoded, stored);
+    if (pcm.empty()) return nullptr;
+    return std::make_shared<const AudioClip>(Private{}, std::move(name), std::move(pcm), decoded.rate, stored,
                                              decoded.channels);
 }
 
-AudioClip::AudioClip(Private, std::string name, std::vector<float> stereo, int sourceFrequency,
+AudioClip::AudioClip(Private, std::string name, std::vector<std::int16_t> pcm, int rate, int storedChannels,
                      int sourceChannels)
     : m_name(std::move(name)),
-      m_data(std::move(stereo)),
-      m_sourceFrequency(sourceFrequency),
-      m_sourceChannels(sourceChannels) {}
+      m_pcm(std::move(pcm)),
+      m_rate(rate),
+      m_storedChannels(storedChannels),
+      m_sourceChannels(sourceChannels) {
+    m_sourceFrames = static_cast<std::int64_t>(m_pcm.size()) / m_storedChannels;
+    // As many mixer frames as the sound lasts, rounded to the nearest.
+    m_frames = (m_sourceFrames * kMixerRate + m_rate / 2) / m_rate;
+    if (m_rate != kMixerRate) m_bank = audio_detail::BankForRate(m_rate);
+}
+
+AudioClip::~AudioClip() = default;
+
+void AudioClip::FrameAt(double position, float& left, float& right) const {
+    left = right = 0.0f;
+    if (position < 0.0 || position >= static_cast<double>(m_frames)) return;
+    if (m_rate == kMixerRate) {
+        const auto k = static_cast<std::int64_t>(position);
+        const auto frac = static_cast<float>(position - static_cast<double>(k));
+        left = Sample(k, 0);
+        right = Sample(k, 1);
+        if (frac != 0.0f && k + 1 < m_sourceFrames) {
+            left += (Sample(k + 1, 0) - left) * frac;
+            right += (Sample(k + 1, 1) - right) * frac;
+        }
+        return;
+    }
+    left = audio_detail::ResampleAt(m_bank.get(), m_rate, m_sourceFrames, position,
+                                    [&](std::int64_t k) { return Sample(k, 0); });
+    right = m_storedChannels == 1 ? left
+                                  : audio_detail::ResampleAt(m_bank.get(), m_rate, m_sourceFrames, position,
+                                                             [&](std::int64_t k) { return Sample(k, 1); });
+}
+
+std::vector<float> AudioClip::MixerFrames() const {
+    std::vector<float> out(static_cast<std::size_t>(m_frames) * 2);
+    for (std::int64_t j = 0; j < m_frames; ++j)
+        FrameAt(static_cast<double>(j), out[static_cast<std::size_t>(2 * j)], out[static_cast<std::size_t>(2 * j + 1)]);
+    return out;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Renamed(std::string name) const {
+    return std::make_shared<const AudioClip>(Private{}, std::move(name), m_pcm, m_rate, m_storedChannels,
+                                             m_sourceChannels);
+}
 
 std::string ClipNameFromPath(std::string_view path) {
     const auto slash = path.find_last_of('/');
@@ -104,10 +147,13 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int fr
     return FromDecoded(std::move(name), decoded);
 }
 
-std::shared_ptr<const AudioClip> AudioClip::FromMixerFrames(std::string name, std::vector<float> stereo) {
+std::shared_ptr<const AudioClip> AudioClip::FromMixerFrames(std::string name, const std::vector<float>& stereo) {
     if (stereo.empty() || stereo.size() % kMixerChannels != 0) return nullptr;
-    return std::make_shared<const AudioClip>(Private{}, std::move(name), std::move(stereo), kMixerRate,
-                                             kMixerChannels);
+    audio_detail::DecodedAudio decoded;
+    decoded.rate = kMixerRate;
+    decoded.channels = kMixerChannels;
+    decoded.samples = stereo;
+    return FromDecoded(std::move(name), decoded);
 }
 
 }  // namespace engine

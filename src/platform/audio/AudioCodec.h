@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -31,10 +32,35 @@ DecodedAudio DecodeWav(std::span<const std::uint8_t> bytes);
 /// Decodes an OGG Vorbis file; throws AudioFormatError.
 DecodedAudio DecodeOgg(const std::string& path);
 
-/// Interleaved stereo from any channel layout (mono doubled, front pair of wider layouts).
-std::vector<float> ToStereo(const DecodedAudio& audio);
-/// Band-limited (windowed sinc) conversion of interleaved stereo; output has round(n * to / from) frames.
-std::vector<float> ResampleStereo(std::span<const float> stereo, int fromRate, int toRate);
+/// The channels a clip keeps, as 16-bit: mono stays mono, the front pair of wider layouts, and a
+/// stereo sound whose two sides are the same becomes mono. `channels` receives 1 or 2.
+std::vector<std::int16_t> ToClipPcm(const DecodedAudio& audio, int& channels);
+
+/// Band-limited (Kaiser-windowed sinc) conversion from one rate to the mixer's, worked out ahead for
+/// every position a whole mixer frame can fall on. Mixer frame j reads source frames around
+/// j * from / to; as the ratio reduces to fromStep / phases, only `phases` distinct filters exist.
+struct PolyphaseBank {
+    int fromRate = 0;
+    std::int64_t fromStep = 0;  ///< fromRate / gcd
+    std::int64_t phases = 0;  ///< mixer rate / gcd
+    int taps = 0;  ///< per phase
+    int reach = 0;  ///< the first tap reads source frame i0 - reach + 1
+    double scale = 1.0;  ///< cutoff as a fraction of the source rate's half
+    double halfWidth = 0.0;  ///< in source frames
+    std::vector<float> coefficients;  ///< phases * taps, normalised
+};
+/// The shared bank for a source rate (not the mixer's); null for rates whose ratio to the mixer's
+/// has too many phases to tabulate, which then take the kernel directly.
+std::shared_ptr<const PolyphaseBank> BankForRate(int fromRate);
+/// The value at mixer position `position` (mixer frames, fractional for pitched playback) of a
+/// channel of `frames` source frames at `fromRate`, read through `at(k)`.
+template <class At>
+float ResampleAt(const PolyphaseBank* bank, int fromRate, std::int64_t frames, double position, At&& at);
+/// The windowed sinc at `u` zero crossings from its centre.
+float KernelAt(double u);
+/// Source taps on each side at a cutoff `scale`.
+double KernelHalfWidth(double scale);
+double CutoffScale(int fromRate);
 
 /// Writes a 16-bit PCM WAV file; false when the file cannot be written.
 bool WriteWav16(const std::string& path, std::span<const std::int16_t> interleaved, int rate, int channels);
@@ -82,6 +108,41 @@ inline float SoftLimit(float x) {
 inline std::int16_t ToPcm16(float x) {
     if (std::isnan(x)) return 0;
     return static_cast<std::int16_t>(std::clamp(std::nearbyint(x * 32767.0f), -32768.0f, 32767.0f));
+}
+
+template <class At>
+float ResampleAt(const PolyphaseBank* bank, int fromRate, std::int64_t frames, double position, At&& at) {
+    constexpr int kMixer = 48000;
+    const double whole = std::floor(position);
+    if (bank && whole == position) {
+        // A whole mixer frame: exact position i0 + phase / phases, one tabulated filter.
+        const auto j = static_cast<std::int64_t>(whole);
+        const std::int64_t num = j * bank->fromStep;
+        const std::int64_t i0 = num / bank->phases;
+        const float* c = bank->coefficients.data() + (num % bank->phases) * bank->taps;
+        const std::int64_t first = i0 - bank->reach + 1;
+        const std::int64_t lo = std::max<std::int64_t>(0, first);
+        const std::int64_t hi = std::min<std::int64_t>(frames, first + bank->taps);
+        float sum = 0.0f;
+        for (std::int64_t k = lo; k < hi; ++k) sum += at(k) * c[k - first];
+        return sum;
+    }
+    const double scale = bank ? bank->scale : CutoffScale(fromRate);
+    const double halfWidth = bank ? bank->halfWidth : KernelHalfWidth(scale);
+    const double x = position * fromRate / kMixer;
+    const double fl = std::floor(x);
+    const auto i0 = static_cast<std::int64_t>(fl);
+    const double frac = x - fl;
+    const auto reach = static_cast<std::int64_t>(std::ceil(halfWidth));
+    const std::int64_t lo = std::max<std::int64_t>(0, i0 - reach + 1);
+    const std::int64_t hi = std::min<std::int64_t>(frames - 1, i0 + reach);
+    float sum = 0.0f;
+    for (std::int64_t k = lo; k <= hi; ++k) {
+        const double d = std::fabs(static_cast<double>(i0 - k) + frac);
+        if (d >= halfWidth) continue;
+        sum += at(k) * KernelAt(d * scale);
+    }
+    return sum * static_cast<float>(scale);
 }
 
 }  // namespace engine::audio_detail

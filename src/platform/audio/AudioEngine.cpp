@@ -70,16 +70,17 @@ public:
             next[2 * i] = s.tail[2 * (s.tailPos + i)];
             next[2 * i + 1] = s.tail[2 * (s.tailPos + i) + 1];
         }
-        const float* d = s.clip->data().data();
-        const auto n = static_cast<std::int64_t>(s.clip->samples());
+        const AudioClip& clip = *s.clip;
+        const auto n = static_cast<std::int64_t>(clip.samples());
         const float g = s.gain < 0.0f ? s.TargetGain() : s.gain;
         double pos = s.position;
         int i = 0;
         for (; i < kRampFrames; ++i) {
-            const auto k = static_cast<std::size_t>(pos);
             const float fade = g * (1.0f - static_cast<float>(i + 1) / kRampFrames);
-            next[2 * i] += d[2 * k] * fade;
-            next[2 * i + 1] += d[2 * k + 1] * fade;
+            float l, r;
+            clip.FrameAt(std::floor(pos), l, r);
+            next[2 * i] += l * fade;
+            next[2 * i + 1] += r * fade;
             pos += s.pitch;
             if (pos >= static_cast<double>(n)) {
                 if (!s.loop) {
@@ -132,8 +133,8 @@ public:
 
 private:
     static void MixVoice(Slot& s, float* out, int frames) {
-        const float* d = s.clip->data().data();
-        const auto n = static_cast<std::int64_t>(s.clip->samples());
+        const AudioClip& clip = *s.clip;
+        const auto n = static_cast<std::int64_t>(clip.samples());
         const float target = s.TargetGain();
         const float start = s.gain < 0.0f ? target : s.gain;
         const float step = (target - start) / static_cast<float>(frames);
@@ -145,17 +146,9 @@ private:
                 g *= 1.0f - static_cast<float>(s.fadeIn) / kRampFrames;
                 --s.fadeIn;
             }
-            const auto k = static_cast<std::int64_t>(pos);
+            // The clip converts from its own rate and channels as it is read.
             float l, r;
-            if (pitch == 1.0) {
-                l = d[2 * k];
-                r = d[2 * k + 1];
-            } else {
-                const auto frac = static_cast<float>(pos - static_cast<double>(k));
-                const std::int64_t k2 = k + 1 < n ? k + 1 : (s.loop ? 0 : k);
-                l = d[2 * k] + (d[2 * k2] - d[2 * k]) * frac;
-                r = d[2 * k + 1] + (d[2 * k2 + 1] - d[2 * k + 1]) * frac;
-            }
+            clip.FrameAt(pos, l, r);
             out[2 * f] += l * g;
             out[2 * f + 1] += r * g;
             pos += pitch;

@@ -46,8 +46,7 @@ std::shared_ptr<const AudioClip> LoadClipAsset(const std::string& file, const st
     auto clip = LoadSynthDescriptor(file);
     if (!clip || clip->name() == name) return clip;
     // Clip tables look clips up by asset name, which the double extension would spoil.
-    auto data = clip->data();
-    return AudioClip::FromMixerFrames(name, std::vector<float>(data.begin(), data.end()));
+    return clip->Renamed(name);
 }
 
 std::shared_ptr<const AudioMixer> LoadMixerAsset(const std::string& file, const std::string& path) {
@@ -73,8 +72,7 @@ std::string EntryClipName(const std::string& entryPath) {
 }
 
 std::shared_ptr<const AudioClip> FromDecoded(const std::string& name, const audio_detail::DecodedAudio& decoded) {
-    auto stereo = audio_detail::ResampleStereo(audio_detail::ToStereo(decoded), decoded.rate, kMixerRate);
-    return AudioClip::FromMixerFrames(name, std::move(stereo));
+    return AudioClip::FromDecoded(name, decoded);
 }
 
 /// The OGG decoder reads files only; a bundle entry goes through a private temporary one.
@@ -132,6 +130,8 @@ void RegisterAudioComponents() {
     Resources::RegisterLoader<AudioClip>({".wav", ".ogg", ".clip.json"}, LoadClipAsset);
     Resources::RegisterLoader<AudioMixer>({".mixer.json"}, LoadMixerAsset);
     AddressableLoaders::Register<AudioClip>({".wav", ".ogg", ".clip.json"}, ClipFromEntry);
+    // Decoding and synthesis read only the entry's bytes: the prewarm runs them off the main thread.
+    AddressableLoaders::MarkAnyThread<AudioClip>();
 }
 
 }  // namespace engine

@@ -1,9 +1,14 @@
-// Channel layout conversion and sample-rate conversion, done once when a
-// clip is built. A Kaiser-windowed sinc keeps speech recorded at 22.05 kHz
-// and music at 44.1 kHz free of the aliasing that linear interpolation adds.
+// Channel layout conversion when a clip is built, and the sample-rate
+// conversion the mixer does as it plays. A Kaiser-windowed sinc keeps speech
+// recorded at 22.05 kHz and music at 44.1 kHz free of the aliasing that linear
+// interpolation adds; tabulated per phase, a mixer frame costs one short dot
+// product per channel.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <numeric>
 #include <numbers>
 
 #include "platform/audio/AudioCodec.h"
@@ -62,48 +67,63 @@ const Kernel& SharedKernel() {
 
 }  // namespace
 
-std::vector<float> ToStereo(const DecodedAudio& audio) {
+std::vector<std::int16_t> ToClipPcm(const DecodedAudio& audio, int& channels) {
     const std::size_t ch = static_cast<std::size_t>(audio.channels);
     const std::size_t frames = audio.samples.size() / ch;
-    std::vector<float> out(frames * 2);
     const std::size_t l = ch == 1 ? 0 : static_cast<std::size_t>(audio.leftIndex);
     const std::size_t r = ch == 1 ? 0 : static_cast<std::size_t>(audio.rightIndex);
+    std::vector<std::int16_t> out(frames * 2);
+    bool same = true;
     for (std::size_t f = 0; f < frames; ++f) {
-        out[2 * f] = audio.samples[f * ch + l];
-        out[2 * f + 1] = audio.samples[f * ch + r];
+        out[2 * f] = ToPcm16(audio.samples[f * ch + l]);
+        out[2 * f + 1] = ToPcm16(audio.samples[f * ch + r]);
+        same = same && out[2 * f] == out[2 * f + 1];
+    }
+    channels = same ? 1 : 2;
+    if (same) {
+        for (std::size_t f = 0; f < frames; ++f) out[f] = out[2 * f];
+        out.resize(frames);
+        out.shrink_to_fit();
     }
     return out;
 }
 
-std::vector<float> ResampleStereo(std::span<const float> in, int fromRate, int toRate) {
-    if (fromRate == toRate) return {in.begin(), in.end()};
-    const std::int64_t inFrames = static_cast<std::int64_t>(in.size() / 2);
-    const std::int64_t from = fromRate, to = toRate;
-    const std::int64_t outFrames = (inFrames * to + from / 2) / from;
-    const double scale = std::min(1.0, static_cast<double>(to) / static_cast<double>(from)) * kCutoff;
-    const double halfWidth = kZeroCrossings / scale;  // in input frames
+float KernelAt(double u) { return SharedKernel().At(u); }
+
+double CutoffScale(int fromRate) { return std::min(1.0, 48000.0 / static_cast<double>(fromRate)) * kCutoff; }
+
+double KernelHalfWidth(double scale) { return kZeroCrossings / scale; }
+
+std::shared_ptr<const PolyphaseBank> BankForRate(int fromRate) {
+    // Past this many phases a table would cost more memory than the clips it serves.
+    constexpr std::int64_t kMaxPhases = 4096;
+    static std::mutex mutex;
+    static std::map<int, std::shared_ptr<const PolyphaseBank>> banks;
+    std::lock_guard lock(mutex);
+    if (auto it = banks.find(fromRate); it != banks.end()) return it->second;
+    const std::int64_t g = std::gcd<std::int64_t>(fromRate, 48000);
+    auto bank = std::make_shared<PolyphaseBank>();
+    bank->fromRate = fromRate;
+    bank->fromStep = fromRate / g;
+    bank->phases = 48000 / g;
+    if (bank->phases > kMaxPhases) return banks[fromRate] = nullptr;
+    bank->scale = CutoffScale(fromRate);
+    bank->halfWidth = KernelHalfWidth(bank->scale);
+    bank->reach = static_cast<int>(std::ceil(bank->halfWidth));
+    bank->taps = 2 * bank->reach;
+    bank->coefficients.assign(static_cast<std::size_t>(bank->phases * bank->taps), 0.0f);
     const Kernel& kernel = SharedKernel();
-    std::vector<float> out(static_cast<std::size_t>(outFrames) * 2);
-    for (std::int64_t j = 0; j < outFrames; ++j) {
-        // Exact position in input frames: i0 + frac, kept apart so long clips lose no precision.
-        const std::int64_t num = j * from;
-        const std::int64_t i0 = num / to;
-        const double frac = static_cast<double>(num % to) / static_cast<double>(to);
-        const auto reach = static_cast<std::int64_t>(std::ceil(halfWidth));
-        const std::int64_t lo = std::max<std::int64_t>(0, i0 - reach + 1);
-        const std::int64_t hi = std::min<std::int64_t>(inFrames - 1, i0 + reach);
-        double sumL = 0.0, sumR = 0.0;
-        for (std::int64_t k = lo; k <= hi; ++k) {
-            const double d = std::fabs(static_cast<double>(i0 - k) + frac);
-            if (d >= halfWidth) continue;
-            const double w = kernel.At(d * scale);
-            sumL += in[static_cast<std::size_t>(2 * k)] * w;
-            sumR += in[static_cast<std::size_t>(2 * k + 1)] * w;
+    for (std::int64_t p = 0; p < bank->phases; ++p) {
+        const double frac = static_cast<double>(p) / static_cast<double>(bank->phases);
+        for (int t = 0; t < bank->taps; ++t) {
+            // Tap t reads source frame i0 - reach + 1 + t, at distance |reach - 1 - t + frac|.
+            const double d = std::fabs(static_cast<double>(bank->reach - 1 - t) + frac);
+            if (d >= bank->halfWidth) continue;
+            bank->coefficients[static_cast<std::size_t>(p * bank->taps + t)] =
+                static_cast<float>(kernel.At(d * bank->scale) * bank->scale);
         }
-        out[static_cast<std::size_t>(2 * j)] = static_cast<float>(sumL * scale);
-        out[static_cast<std::size_t>(2 * j + 1)] = static_cast<float>(sumR * scale);
     }
-    return out;
+    return banks[fromRate] = std::move(bank);
 }
 
 }  // namespace engine::audio_detail

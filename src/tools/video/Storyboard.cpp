@@ -409,7 +409,7 @@ std::vector<float> Storyboard::MixSound() const {
     const std::size_t frames = static_cast<std::size_t>(std::llround(m_length * engine::kMixerRate));
     std::vector<float> mix(frames * 2, 0.0f);
     auto add = [&](const engine::AudioClip& clip, double at, float volume) {
-        const auto data = clip.data();
+        const auto data = clip.MixerFrames();
         const std::size_t start = static_cast<std::size_t>(std::max(0.0, at) * engine::kMixerRate) * 2;
         for (std::size_t i = 0; i < data.size() && start + i < mix.size(); ++i) mix[start + i] += data[i] * volume;
     };

@@ -38,7 +38,7 @@ std::string ClipName(const std::string& address) {
 
 float Peak(const AudioClip& clip) {
     float peak = 0;
-    for (float v : clip.data()) peak = std::max(peak, std::fabs(v));
+    for (float v : clip.MixerFrames()) peak = std::max(peak, std::fabs(v));
     return peak;
 }
 

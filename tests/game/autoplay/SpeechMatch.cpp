@@ -47,7 +47,7 @@ std::vector<Heard> HeardLines(const std::vector<std::string>& log) {
 }
 
 std::vector<float> Mono4k(const engine::AudioClip& clip) {
-    const auto data = clip.data();
+    const auto data = clip.MixerFrames();
     const int frames = clip.samples();
     std::vector<float> out(static_cast<size_t>(frames / kBlock));
     for (size_t i = 0; i < out.size(); ++i) {

@@ -44,10 +44,13 @@ TEST_P(WavFormatTest, DecodesEveryWidthToTheSameValues) {
     EXPECT_EQ(clip->sourceFrequency(), 48000);
     ASSERT_EQ(clip->samples(), static_cast<int>(left.size()));
     EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(left.size()) / 48000.0f);
+    // Clips keep 16-bit samples: wider formats arrive within one 16-bit step.
+    const double tolerance = std::max(c.tolerance, 1.0 / 32767);
+    const auto frames = clip->MixerFrames();
     for (std::size_t i = 0; i < left.size(); ++i) {
-        EXPECT_NEAR(clip->data()[2 * i], left[i], c.tolerance) << "frame " << i;
+        EXPECT_NEAR(frames[2 * i], left[i], tolerance) << "frame " << i;
         const double right = c.channels == 2 ? -left[i] / 2 : left[i];  // mono plays on both sides
-        EXPECT_NEAR(clip->data()[2 * i + 1], right, c.tolerance) << "frame " << i;
+        EXPECT_NEAR(frames[2 * i + 1], right, tolerance) << "frame " << i;
     }
 }
 
@@ -72,9 +75,10 @@ TEST(AudioClipTest, ResamplesToTheMixerRateWithoutChangingPitchOrLevel) {
     EXPECT_FLOAT_EQ(clip->length(), 0.5f);
     // Away from the edges the result is the same 1 kHz sine sampled at 48 kHz.
     double worst = 0;
+    const auto frames = clip->MixerFrames();
     for (int j = 1000; j < 23000; ++j) {
         const double expected = 0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * j / 48000.0);
-        worst = std::max(worst, std::fabs(clip->data()[2 * static_cast<std::size_t>(j)] - expected));
+        worst = std::max(worst, std::fabs(frames[2 * static_cast<std::size_t>(j)] - expected));
     }
     EXPECT_LT(worst, 0.005);
 }
@@ -88,8 +92,8 @@ TEST(AudioClipTest, DownsamplingRemovesWhatTheMixerRateCannotHold) {
     auto kept = AudioClip::FromSamples("pass", 96000, 1, pass);
     ASSERT_TRUE(folded && kept);
     EXPECT_EQ(folded->samples(), 48000);
-    EXPECT_LT(Rms(folded->data(), 1000, 47000), 0.005);
-    EXPECT_NEAR(Rms(kept->data(), 1000, 47000), 0.5 / std::sqrt(2.0), 0.01);
+    EXPECT_LT(Rms(folded->MixerFrames(), 1000, 47000), 0.005);
+    EXPECT_NEAR(Rms(kept->MixerFrames(), 1000, 47000), 0.5 / std::sqrt(2.0), 0.01);
 }
 
 TEST(AudioClipTest, DecodesOggVorbisKeepingChannelsApart) {
@@ -110,8 +114,8 @@ TEST(AudioClipTest, DecodesOggVorbisKeepingChannelsApart) {
     EXPECT_EQ(clip->sourceFrequency(), 44100);
     EXPECT_EQ(clip->sourceChannels(), 2);
     EXPECT_EQ(clip->samples(), 24000);
-    EXPECT_NEAR(Rms(clip->data(), 2000, 22000, 0), 0.5 / std::sqrt(2.0), 0.03);
-    EXPECT_LT(Rms(clip->data(), 2000, 22000, 1), 0.01);
+    EXPECT_NEAR(Rms(clip->MixerFrames(), 2000, 22000, 0), 0.5 / std::sqrt(2.0), 0.03);
+    EXPECT_LT(Rms(clip->MixerFrames(), 2000, 22000, 1), 0.01);
 }
 
 TEST(AudioClipTest, AFileThatDoesNotDecodeGivesOneErrorLineNamingItAndNoClip) {

@@ -23,7 +23,7 @@ json With(json d, const std::string& key, json value) {
 
 std::size_t At(double seconds) { return static_cast<std::size_t>(seconds * 48000); }
 
-double WindowRms(const engine::AudioClip& c, double from, double to) { return Rms(c.data(), At(from), At(to)); }
+double WindowRms(const engine::AudioClip& c, double from, double to) { return Rms(c.MixerFrames(), At(from), At(to)); }
 
 const json kBusyTune = json::parse(R"({
   "kind": "melody", "tempo": 132, "volume": 1.0,
@@ -68,10 +68,10 @@ TEST(AudioSynthTest, EveryKindHasItsExactLengthCleanEdgesAndNoClipping) {
                               << (engine::Debug::Captured().empty() ? "" : engine::Debug::Captured()[0].message);
             EXPECT_EQ(clip->samples(), std::llround(length * 48000)) << label;
             EXPECT_EQ(clip->frequency(), 48000);
-            EXPECT_GT(Rms(clip->data(), 0, static_cast<std::size_t>(clip->samples())), 0.02) << label;
-            EXPECT_LT(Peak(clip->data()), 1.0) << label;
+            EXPECT_GT(Rms(clip->MixerFrames(), 0, static_cast<std::size_t>(clip->samples())), 0.02) << label;
+            EXPECT_LT(Peak(clip->MixerFrames()), 1.0) << label;
             // Starts and ends at rest, so playing or cutting it never clicks.
-            const auto d0 = clip->data();
+            const auto d0 = clip->MixerFrames();
             EXPECT_LT(std::fabs(d0[0]), 0.02) << label;
             EXPECT_LT(std::fabs(d0[d0.size() - 1]), 0.02) << label;
             EXPECT_LT(std::fabs(d0[d0.size() - 2]), 0.02) << label;
@@ -86,13 +86,13 @@ TEST(AudioSynthTest, SameDescriptorSameSamplesAndTheSeedChangesNoise) {
         d["seed"] = 99;
         auto c = Synth(d);
         ASSERT_TRUE(a && b && c);
-        EXPECT_TRUE(std::equal(a->data().begin(), a->data().end(), b->data().begin())) << kind;
-        EXPECT_FALSE(std::equal(a->data().begin(), a->data().end(), c->data().begin())) << kind;
+        EXPECT_TRUE(a->MixerFrames() == b->MixerFrames()) << kind;
+        EXPECT_FALSE(a->MixerFrames() == c->MixerFrames()) << kind;
     }
     auto x = Synth(With(kBusyTune, "length", 3.0));
     auto y = Synth(With(kBusyTune, "length", 3.0));
     ASSERT_TRUE(x && y);
-    EXPECT_TRUE(std::equal(x->data().begin(), x->data().end(), y->data().begin()));
+    EXPECT_TRUE(x->MixerFrames() == y->MixerFrames());
 }
 
 TEST(AudioSynthTest, NotesSoundWhereTheScoreSaysAndRestsAreSilent) {
@@ -119,9 +119,9 @@ TEST(AudioSynthTest, PitchNamesAndMidiNumbersGiveTheSameNote) {
     auto named = Synth({{"kind", "tone"}, {"length", 1.0}, {"pitch", "A4"}});
     auto number = Synth({{"kind", "tone"}, {"length", 1.0}, {"pitch", 69}});
     ASSERT_TRUE(named && number);
-    EXPECT_TRUE(std::equal(named->data().begin(), named->data().end(), number->data().begin()));
+    EXPECT_TRUE(named->MixerFrames() == number->MixerFrames());
     int crossings = 0;
-    const auto d = named->data();
+    const auto d = named->MixerFrames();
     for (std::size_t i = At(0.25); i < At(0.75); ++i) crossings += (d[2 * i] < 0) != (d[2 * i + 2] < 0) ? 1 : 0;
     EXPECT_NEAR(crossings, 440, 2);  // half a second of 440 Hz crosses zero 440 times
 }
@@ -141,8 +141,8 @@ TEST(AudioSynthTest, SeamlessMusicCarriesItsLastReleaseIntoTheStart) {
     auto plain = Synth(tune);
     auto seamless = Synth(With(tune, "seamless", true));
     ASSERT_TRUE(plain && seamless);
-    const auto d = seamless->data();
-    EXPECT_LT(std::fabs(plain->data()[0]), 1e-3);
+    const auto d = seamless->MixerFrames();
+    EXPECT_LT(std::fabs(plain->MixerFrames()[0]), 1e-3);
     EXPECT_GT(Rms(d, 0, At(0.01)), 0.1);  // the previous pass is still ringing
     EXPECT_LT(std::fabs(d[0] - d[d.size() - 2]), 0.05);  // no step at the loop point
 }
