@@ -36,9 +36,12 @@ engine::Routine DirectGameStart::Run() {
             }
             co_await engine::NextFrame{};
         }
-        if (download.Status() == AsyncOperationStatus::Succeeded)
+        if (download.Status() == AsyncOperationStatus::Succeeded) {
             engine::Debug::Log("[Download] " + label + " 100%");
-        else
+            // The game's sounds decode on their own thread while the loading screen is up.
+            auto warm = Addressables::PrewarmAsync(label);
+            while (!warm.IsDone()) co_await engine::NextFrame{};
+        } else
             engine::Debug::LogError("[Download] " + label + " failed: " + download.OperationException());
     } else {
         engine::Debug::LogError("[Download] no content catalogue: " + init.OperationException());

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "content/OzResourceLoader.h"
+#include "game/core/RunGameDis.h"
 #include "media/OzSoundManager.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
@@ -12,6 +13,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Template.h"
 #include "platform/Time.h"
+#include "platform/addressables/Addressables.h"
 #include "platform/input/Input.h"
 #include "platform/localization/Localization.h"
 #include "services/device/OzNativePopupController.h"
@@ -119,8 +121,13 @@ engine::Routine SceneController::CorLoadingScene(std::string sceneName) {
         co_return;
     }
     load.SetAllowSceneActivation(false);
+    // The game's sounds decode on their own thread while the loading screen moves, instead of in
+    // the first frame of the game.
+    engine::AsyncOperationHandle<void> warm;
+    if (sceneName == GAME_SCENE && !RunGameDis::GameLabel.empty() && engine::Addressables::IsInitialized())
+        warm = engine::Addressables::PrewarmAsync(RunGameDis::GameLabel);
 
-    while (load.progress() < 0.9f) {
+    while (load.progress() < 0.9f || !warm.IsDone()) {
         elapsed += engine::Time::deltaTime;
         co_await engine::NextFrame{};
     }

@@ -82,4 +82,17 @@ const AddressableLoaders::Loader* AddressableLoaders::Find(std::type_index type,
 
 bool AddressableLoaders::Has(std::type_index type) { return Registry().count(type) > 0; }
 
+namespace {
+std::vector<std::type_index>& AnyThread() {
+    static std::vector<std::type_index> types;
+    return types;
+}
+}  // namespace
+
+void AddressableLoaders::MarkAnyThread(std::type_index type) {
+    if (std::find(AnyThread().begin(), AnyThread().end(), type) == AnyThread().end()) AnyThread().push_back(type);
+}
+
+std::vector<std::type_index> AddressableLoaders::AnyThreadTypes() { return AnyThread(); }
+
 }  // namespace engine

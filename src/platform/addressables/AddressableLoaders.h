@@ -76,6 +76,16 @@ public:
             });
     }
 
+    /// Marks T's loader as safe on any thread: it reads only the bytes and entry it is given (no
+    /// other asset, no engine state), so the prewarm may run it off the main thread.
+    template <class T>
+    static void MarkAnyThread() {
+        MarkAnyThread(std::type_index(typeid(T)));
+    }
+    static void MarkAnyThread(std::type_index type);
+    /// The types marked with MarkAnyThread.
+    static std::vector<std::type_index> AnyThreadTypes();
+
     /// The loader of `type` when it accepts the entry at `path`, else null.
     static const Loader* Find(std::type_index type, std::string_view path);
     /// True when some loader for `type` exists.

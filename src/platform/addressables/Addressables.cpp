@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <sstream>
 
 #include "platform/Application.h"
@@ -77,6 +79,29 @@ struct State {
 
     std::map<std::string, VerifiedFile> verified;  // by bundle name
     std::map<AssetKey, std::weak_ptr<const void>> assets;
+    // Bundles stay open between asset loads: opening one checks the whole archive.
+    struct OpenBundle {
+        VerifiedFile file;
+        std::shared_ptr<BundleArchive> archive;
+    };
+    std::map<std::string, OpenBundle> open;  // by bundle name
+
+    // Assets built ahead on the prewarm thread, held until a load takes them (or the next prewarm).
+    struct Warm {
+        std::shared_ptr<const void> asset;
+        std::string error;  // what building it said, reported by the load that asks for it
+    };
+    std::map<AssetKey, Warm> warm;
+    std::uint64_t warmGeneration = 0;
+    std::thread warmer;
+    std::shared_ptr<std::atomic<bool>> warmCancel;
+
+    void StopWarmer() {
+        if (warmCancel) warmCancel->store(true);
+        if (warmer.joinable()) warmer.join();
+        warmCancel.reset();
+    }
+    ~State() { StopWarmer(); }
 };
 
 State& S() {
@@ -166,6 +191,7 @@ bool StatFile(const fs::path& file, VerifiedFile& out) {
 
 void ForgetBundle(const std::string& bundle) {
     S().verified.erase(bundle);
+    S().open.erase(bundle);
     std::error_code ec;
     fs::remove(CachedBundlePath(bundle), ec);
 }
@@ -403,6 +429,28 @@ std::string NoContent(const std::string& key) { return "[Addressables] no conten
 
 // ---- assets --------------------------------------------------------------------
 
+// The open archive of a cached bundle; opened again only when the file on disk is another one
+// (a new version, or a copy downloaded again).
+std::shared_ptr<const BundleArchive> OpenArchive(const BundleInfo& bundle) {
+    const fs::path file = CachedBundlePath(bundle.name);
+    VerifiedFile now;
+    const bool present = StatFile(file, now);
+    auto& open = S().open;
+    if (auto it = open.find(bundle.name); it != open.end()) {
+        const VerifiedFile& was = it->second.file;
+        if (present && was.sha256 == bundle.sha256 && was.size == now.size && was.mtimeNs == now.mtimeNs &&
+            was.inode == now.inode)
+            return it->second.archive;
+        open.erase(it);
+    }
+    auto archive = std::make_shared<BundleArchive>(file, bundle.name);
+    now.sha256 = bundle.sha256;
+    auto& slot = open[bundle.name];
+    slot.file = now;
+    slot.archive = archive;
+    return archive;
+}
+
 std::shared_ptr<const void> Build(std::type_index type, const BundleInfo& bundle, const std::string& entryPath,
                                   std::uint64_t entrySize, const std::string& address) {
     AssetKey key{type, bundle.sha256, entryPath};
@@ -410,13 +458,21 @@ std::shared_ptr<const void> Build(std::type_index type, const BundleInfo& bundle
         if (auto alive = it->second.lock()) return alive;
         S().assets.erase(it);
     }
+    if (auto it = S().warm.find(key); it != S().warm.end()) {
+        State::Warm warm = std::move(it->second);
+        S().warm.erase(it);
+        if (!warm.asset) throw AddressablesError(warm.error);
+        S().assets[key] = warm.asset;
+        return warm.asset;
+    }
     const AddressableLoaders::Loader* loader = AddressableLoaders::Find(type, entryPath);
     if (!loader)
         throw AddressablesError("[Addressables] " + bundle.name + ":" + entryPath + " cannot be loaded as " +
                                 TypeName(type));
-    BundleArchive archive(CachedBundlePath(bundle.name), bundle.name);
-    AddressableEntry entry(archive, address, entryPath);
-    const std::string bytes = archive.Read(entryPath, entrySize);
+    // Held here: a nested load may find the file replaced and drop the shared copy.
+    const std::shared_ptr<const BundleArchive> archive = OpenArchive(bundle);
+    AddressableEntry entry(*archive, address, entryPath);
+    const std::string bytes = archive->Read(entryPath, entrySize);
     auto asset = (*loader)(bytes, entry);
     if (!asset)
         throw AddressablesError("[Addressables] " + entry.displayName() + " did not load as " + TypeName(type));
@@ -454,6 +510,10 @@ void Addressables::Reset() {
     s.catalogFetchWaiters.clear();
     s.verified.clear();
     s.assets.clear();
+    s.StopWarmer();
+    s.warm.clear();
+    ++s.warmGeneration;
+    s.open.clear();
 }
 
 // ---- catalogue -----------------------------------------------------------------
@@ -619,6 +679,75 @@ void Addressables::LoadAny(std::type_index type, const std::string& address, Loa
             },
             progress);
     });
+}
+
+AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key) {
+    auto op = std::make_shared<detail::OperationState<void>>();
+    State& s = S();
+    s.StopWarmer();
+    s.warm.clear();
+    const std::uint64_t generation = ++s.warmGeneration;
+    struct Job {
+        AssetKey key;
+        std::shared_ptr<const BundleArchive> archive;
+        std::string address;
+        std::uint64_t size;
+        AddressableLoaders::Loader loader;  // a copy: the thread never reaches into the registry
+    };
+    std::vector<Job> jobs;
+    if (s.catalog) {
+        for (const BundleInfo* bundle : s.catalog->BundlesFor(key)) {
+            if (!IsCached(*bundle)) continue;
+            std::shared_ptr<const BundleArchive> archive;
+            for (const auto& asset : bundle->assets) {
+                for (std::type_index type : AddressableLoaders::AnyThreadTypes()) {
+                    const AddressableLoaders::Loader* loader = AddressableLoaders::Find(type, asset.path);
+                    if (!loader) continue;
+                    AssetKey assetKey{type, bundle->sha256, asset.path};
+                    if (auto it = s.assets.find(assetKey); it != s.assets.end() && !it->second.expired()) continue;
+                    if (!archive) {
+                        try {
+                            archive = OpenArchive(*bundle);
+                        } catch (const std::exception&) {
+                            break;  // the load that needs it reports the damaged bundle
+                        }
+                    }
+                    jobs.push_back({std::move(assetKey), archive,
+                                    asset.addresses.empty() ? asset.path : asset.addresses.front(), asset.size, *loader});
+                }
+            }
+        }
+    }
+    if (jobs.empty()) {
+        op->Succeed();
+        return AsyncOperationHandle<void>(op);
+    }
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    s.warmCancel = cancel;
+    s.warmer = std::thread([jobs = std::move(jobs), op, generation, cancel]() mutable {
+        std::vector<std::pair<AssetKey, State::Warm>> built;
+        for (Job& job : jobs) {
+            if (cancel->load()) break;
+            State::Warm warm;
+            try {
+                AddressableEntry entry(*job.archive, job.address, job.key.entry);
+                const std::string bytes = job.archive->Read(job.key.entry, job.size);
+                warm.asset = job.loader(bytes, entry);
+                if (!warm.asset)
+                    warm.error = "[Addressables] " + entry.displayName() + " did not load as " + TypeName(job.key.type);
+            } catch (const std::exception& e) {
+                warm.error = e.what();
+            }
+            built.emplace_back(std::move(job.key), std::move(warm));
+        }
+        MainThread::Post([built = std::move(built), op, generation]() mutable {
+            State& s = S();
+            if (s.warmGeneration == generation)
+                for (auto& [assetKey, warm] : built) s.warm[assetKey] = std::move(warm);
+            op->Succeed();
+        });
+    });
+    return AsyncOperationHandle<void>(op);
 }
 
 std::shared_ptr<const void> Addressables::LoadCachedAny(std::type_index type, const std::string& address,

@@ -104,6 +104,13 @@ public:
         return std::static_pointer_cast<const T>(LoadCachedAny(std::type_index(typeid(T)), address, true));
     }
 
+    /// Builds ahead, on a thread of its own, the assets of `key`'s cached bundles whose loaders may
+    /// run off the main thread (decoded sound), so that the loads that follow find them ready instead
+    /// of holding up a frame. What it built is held until a load takes it or the next prewarm starts.
+    /// Completes on the main thread and never fails: what does not build here is reported by the
+    /// load that asks for it, as it would have been without the prewarm.
+    static AsyncOperationHandle<void> PrewarmAsync(const std::string& key);
+
     /// Ends a handle's claim on its operation and result.
     template <class T>
     static void Release(AsyncOperationHandle<T>& handle) {

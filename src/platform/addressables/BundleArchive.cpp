@@ -35,6 +35,7 @@ std::string BundleArchive::Read(std::string_view path, std::uint64_t maxSize) co
                                 "\" would leave the bundle");
     }
     const std::string where = "[Addressables] " + m_bundle + ":" + entry;
+    std::lock_guard lock(m_mutex);
     const zip_int64_t index = zip_name_locate(m_zip, entry.c_str(), ZIP_FL_ENC_RAW);
     if (index < 0) throw AddressablesError(where + ": no such entry");
     zip_stat_t st;

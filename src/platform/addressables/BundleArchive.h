@@ -3,6 +3,7 @@
 // nothing from an archive is ever written out or run.
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,7 @@ public:
     const std::string& bundleName() const { return m_bundle; }
     const std::filesystem::path& file() const { return m_file; }
 
-    /// The bytes of the entry at `path` (normalised, relative). Throws AddressablesError for an
+    /// The bytes of the entry at `path` (normalised, relative); any thread. Throws AddressablesError for an
     /// unsafe path, a missing entry, or one larger than `maxSize` bytes or than kMaxEntryBytes.
     std::string Read(std::string_view path, std::uint64_t maxSize) const;
 
@@ -35,6 +36,7 @@ private:
     std::filesystem::path m_file;
     std::string m_bundle;
     zip* m_zip = nullptr;
+    mutable std::mutex m_mutex;  // an archive is not to be read from two threads at once
 };
 
 }  // namespace engine

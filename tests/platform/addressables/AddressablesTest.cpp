@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 
 #include "ContentServerFixture.h"
 #include "TestWorld.h"
 #include "platform/GameObject.h"
+#include "platform/MainThread.h"
 #include "platform/Template.h"
 #include "platform/Time.h"
 #include "platform/addressables/AddressableLoaders.h"
@@ -456,6 +458,45 @@ TEST_F(AddressablesTest, RegisteredLoadersReadTheirEntryAndTheRestOfTheBundleOnl
     ASSERT_EQ(list.Status(), AsyncOperationStatus::Succeeded) << list.OperationException();
     EXPECT_EQ(list.Result()->text, "foam spot\n|foam");
     EXPECT_EQ(escaped, "[Addressables] miro_stage_0: entry path \"../miro_stage_1/miro_stage_1.json\" would leave the bundle");
+}
+
+TEST_F(AddressablesTest, PrewarmBuildsOffTheMainThreadAndTheLoadTakesWhatItBuilt) {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, bool>> calls;  // entry name, built on the main thread
+    engine::AddressableLoaders::Register<Note>(
+        {".txt"}, [&](std::string_view bytes, const engine::AddressableEntry& entry) -> std::shared_ptr<const Note> {
+            {
+                std::lock_guard lock(mutex);
+                calls.emplace_back(entry.name(), engine::MainThread::IsMainThread());
+            }
+            if (entry.name() == "foam_list") throw engine::AddressablesError("[Addressables] refused " + entry.name());
+            return std::make_shared<const Note>(Note{std::string(bytes), entry.name()});
+        });
+    engine::AddressableLoaders::MarkAnyThread<Note>();
+    Download("miro_stage_0");
+    auto warm = Await(Addressables::PrewarmAsync("miro_stage_0"));
+    EXPECT_EQ(warm.Status(), AsyncOperationStatus::Succeeded);
+    ASSERT_GE(calls.size(), 2u);
+    for (const auto& [name, onMain] : calls) EXPECT_FALSE(onMain) << name;
+    const size_t built = calls.size();
+
+    auto foam = Addressables::LoadCached<Note>("miro_stage_0/sprites/foam");
+    ASSERT_TRUE(foam);
+    EXPECT_EQ(foam->text, "foam spot\n");
+    // What failed ahead is reported by the load that asks, once, without building it again.
+    EXPECT_EQ(Addressables::LoadCached<Note>("miro_stage_0/sprites/foam_list"), nullptr);
+    const std::string log = LogText();
+    size_t said = 0;
+    for (size_t at = log.find("[Addressables] refused foam_list"); at != std::string::npos;
+         at = log.find("[Addressables] refused foam_list", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << log;
+    EXPECT_EQ(calls.size(), built);
+    // Taken once: dropped by the game, the asset is built again, now on the main thread.
+    foam.reset();
+    ASSERT_TRUE(Addressables::LoadCached<Note>("miro_stage_0/sprites/foam"));
+    ASSERT_EQ(calls.size(), built + 1);
+    EXPECT_TRUE(calls.back().second);
 }
 
 TEST_F(AddressablesTest, LoadingFromTheCacheNeedsNoNetwork) {
