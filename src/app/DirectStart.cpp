@@ -1,6 +1,7 @@
 #include "app/DirectStart.h"
 
 #include "content/AddressableWrapper.h"
+#include "platform/Application.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
@@ -40,6 +41,7 @@ engine::Routine DirectGameStart::Run() {
             engine::Debug::Log("[Download] " + label + " 100%");
             // The game's sounds decode on their own thread while the loading screen is up.
             auto warm = Addressables::PrewarmAsync(label);
+            if (engine::Application::isHeadless) Addressables::FinishPrewarm();
             while (!warm.IsDone()) co_await engine::NextFrame{};
         } else
             engine::Debug::LogError("[Download] " + label + " failed: " + download.OperationException());

@@ -126,6 +126,7 @@ engine::Routine SceneController::CorLoadingScene(std::string sceneName) {
     engine::AsyncOperationHandle<void> warm;
     if (sceneName == GAME_SCENE && !RunGameDis::GameLabel.empty() && engine::Addressables::IsInitialized())
         warm = engine::Addressables::PrewarmAsync(RunGameDis::GameLabel);
+    if (engine::Application::isHeadless) engine::Addressables::FinishPrewarm();
 
     while (load.progress() < 0.9f || !warm.IsDone()) {
         elapsed += engine::Time::deltaTime;

@@ -5,10 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <atomic>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <sstream>
 
@@ -93,13 +94,22 @@ struct State {
     };
     std::map<AssetKey, Warm> warm;
     std::uint64_t warmGeneration = 0;
+    // One prewarm's results, handed from its thread to the main thread.
+    struct WarmRun {
+        std::uint64_t generation = 0;
+        std::shared_ptr<detail::OperationState<void>> op;
+        std::atomic<bool> cancel{false};
+        std::mutex mutex;
+        std::vector<std::pair<AssetKey, Warm>> built;
+        bool collected = false;  // main thread only
+    };
+    std::shared_ptr<WarmRun> warmRun;
     std::thread warmer;
-    std::shared_ptr<std::atomic<bool>> warmCancel;
 
     void StopWarmer() {
-        if (warmCancel) warmCancel->store(true);
+        if (warmRun) warmRun->cancel.store(true);
         if (warmer.joinable()) warmer.join();
-        warmCancel.reset();
+        warmRun.reset();
     }
     ~State() { StopWarmer(); }
 };
@@ -681,6 +691,26 @@ void Addressables::LoadAny(std::type_index type, const std::string& address, Loa
     });
 }
 
+namespace {
+void CollectWarm(State::WarmRun& run) {
+    if (run.collected) return;
+    run.collected = true;
+    State& s = S();
+    std::lock_guard lock(run.mutex);
+    if (s.warmGeneration == run.generation)
+        for (auto& [assetKey, warm] : run.built) s.warm[assetKey] = std::move(warm);
+    run.built.clear();
+    run.op->Succeed();
+}
+}  // namespace
+
+void Addressables::FinishPrewarm() {
+    State& s = S();
+    if (!s.warmRun) return;
+    if (s.warmer.joinable()) s.warmer.join();
+    CollectWarm(*s.warmRun);
+}
+
 AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key) {
     auto op = std::make_shared<detail::OperationState<void>>();
     State& s = S();
@@ -699,7 +729,9 @@ AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key) {
         for (const BundleInfo* bundle : s.catalog->BundlesFor(key)) {
             if (!IsCached(*bundle)) continue;
             std::shared_ptr<const BundleArchive> archive;
+            bool unreadable = false;
             for (const auto& asset : bundle->assets) {
+                if (unreadable) break;
                 for (std::type_index type : AddressableLoaders::AnyThreadTypes()) {
                     const AddressableLoaders::Loader* loader = AddressableLoaders::Find(type, asset.path);
                     if (!loader) continue;
@@ -709,7 +741,8 @@ AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key) {
                         try {
                             archive = OpenArchive(*bundle);
                         } catch (const std::exception&) {
-                            break;  // the load that needs it reports the damaged bundle
+                            unreadable = true;  // the load that needs it reports the damaged bundle
+                            break;
                         }
                     }
                     jobs.push_back({std::move(assetKey), archive,
@@ -722,12 +755,13 @@ AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key) {
         op->Succeed();
         return AsyncOperationHandle<void>(op);
     }
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    s.warmCancel = cancel;
-    s.warmer = std::thread([jobs = std::move(jobs), op, generation, cancel]() mutable {
-        std::vector<std::pair<AssetKey, State::Warm>> built;
+    auto run = std::make_shared<State::WarmRun>();
+    run->generation = generation;
+    run->op = op;
+    s.warmRun = run;
+    s.warmer = std::thread([jobs = std::move(jobs), run]() mutable {
         for (Job& job : jobs) {
-            if (cancel->load()) break;
+            if (run->cancel.load()) break;
             State::Warm warm;
             try {
                 AddressableEntry entry(*job.archive, job.address, job.key.entry);
@@ -738,14 +772,10 @@ AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key) {
             } catch (const std::exception& e) {
                 warm.error = e.what();
             }
-            built.emplace_back(std::move(job.key), std::move(warm));
+            std::lock_guard lock(run->mutex);
+            run->built.emplace_back(std::move(job.key), std::move(warm));
         }
-        MainThread::Post([built = std::move(built), op, generation]() mutable {
-            State& s = S();
-            if (s.warmGeneration == generation)
-                for (auto& [assetKey, warm] : built) s.warm[assetKey] = std::move(warm);
-            op->Succeed();
-        });
+        MainThread::Post([run] { CollectWarm(*run); });
     });
     return AsyncOperationHandle<void>(op);
 }

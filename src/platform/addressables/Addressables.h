@@ -110,6 +110,9 @@ public:
     /// Completes on the main thread and never fails: what does not build here is reported by the
     /// load that asks for it, as it would have been without the prewarm.
     static AsyncOperationHandle<void> PrewarmAsync(const std::string& key);
+    /// Waits for the running prewarm and takes what it built now. A run on a simulated clock calls
+    /// it, so that how long the thread took never changes what the run does frame by frame.
+    static void FinishPrewarm();
 
     /// Ends a handle's claim on its operation and result.
     template <class T>

@@ -429,7 +429,7 @@ std::vector<float> Storyboard::MixSound() const {
         duck[f] = g;
     }
     if (m_music && m_music->samples() > 0) {
-        const auto data = m_music->data();
+        const auto data = m_music->MixerFrames();
         const std::size_t n = data.size();
         const double fadeOut = 1.5;
         for (std::size_t f = 0; f < frames; ++f) {
