@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
         const auto descriptor = nlohmann::json::parse(file);
         const auto clip = engine::SynthesizeClip(descriptor, fs::path(in).stem().stem().string());
         if (!clip) throw std::runtime_error(in + " does not render");
-        std::vector<std::int16_t> pcm(clip->data().size());
-        std::transform(clip->data().begin(), clip->data().end(), pcm.begin(), [](float s) {
+        const std::vector<float> frames = clip->MixerFrames();
+        std::vector<std::int16_t> pcm(frames.size());
+        std::transform(frames.begin(), frames.end(), pcm.begin(), [](float s) {
             return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.f, 1.f) * 32767.f));
         });
         fs::create_directories(fs::path(out).parent_path());
