@@ -147,12 +147,12 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int fr
     return FromDecoded(std::move(name), decoded);
 }
 
-std::shared_ptr<const AudioClip> AudioClip::FromMixerFrames(std::string name, const std::vector<float>& stereo) {
+std::shared_ptr<const AudioClip> AudioClip::FromMixerFrames(std::string name, std::vector<float> stereo) {
     if (stereo.empty() || stereo.size() % kMixerChannels != 0) return nullptr;
     audio_detail::DecodedAudio decoded;
     decoded.rate = kMixerRate;
     decoded.channels = kMixerChannels;
-    decoded.samples = stereo;
+    decoded.samples = std::move(stereo);
     return FromDecoded(std::move(name), decoded);
 }
 

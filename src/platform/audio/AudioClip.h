@@ -41,7 +41,7 @@ public:
                                                         std::span<const float> interleaved);
     /// Takes samples that already are mixer frames (48 kHz stereo interleaved); kept as mono when both
     /// sides are the same. Null when empty or odd-sized.
-    static std::shared_ptr<const AudioClip> FromMixerFrames(std::string name, const std::vector<float>& stereo);
+    static std::shared_ptr<const AudioClip> FromMixerFrames(std::string name, std::vector<float> stereo);
 
     /// `pcm` is interleaved at `rate` with `storedChannels` (1 or 2) channels.
     AudioClip(Private, std::string name, std::vector<std::int16_t> pcm, int rate, int storedChannels,
