@@ -204,6 +204,29 @@ TEST_F(NativeUITest, OverlayDrawsDialogAndToastOverTheFrame) {
     EXPECT_EQ(frame.ReadPixel(5, 5), background);
 }
 
+TEST_F(NativeUITest, AToastOfSeveralKoreanLinesKeepsItsTextInsideItsBox) {
+    const engine::Rgba background{40, 120, 200, 255};
+    engine::RenderTarget frame(1920, 1080);
+    engine::Canvas2D canvas(frame);
+    canvas.Clear(background);
+    NativeUI::ShowToast("2026.12.25 메이크오버 프렌즈\n의 광고성 정보 알림 수신을 거부하셨습니다.\n"
+                        "(알림 수신은 설정 > 알림에서 변경 가능합니다.)",
+                        true);
+    engine::DrawNativeOverlay(canvas);
+    const auto box = NativeUI::ToastRect(*NativeUI::CurrentToast(), 1920, 1080);
+    EXPECT_GT(box.height, 1.5f * NativeUI::ToastRect({"one line", false, 0}, 1920, 1080).height);
+    // White text pixels inside the box, none of them outside it.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1920; ++x) {
+            const engine::Rgba p = frame.ReadPixel(x, y);
+            if (p.r < 200 || p.g < 200 || p.b < 200) continue;
+            (box.Contains({static_cast<float>(x), static_cast<float>(y)}) ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 500);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST_F(NativeUITest, PolicyNames) {
     EXPECT_EQ(NativeUI::ParsePolicy("ok"), DialogPolicy::Ok);
     EXPECT_EQ(NativeUI::ParsePolicy("cancel"), DialogPolicy::Cancel);
