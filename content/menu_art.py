@@ -17,6 +17,7 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".lib"))
+from makeover_content import heads  # noqa: E402
 from makeover_content.guide import WUB, wub_layers  # noqa: E402
 from makeover_content.palette import BLUSH, INK, SKIN, SKIN_LINE, SKIN_SHADE  # noqa: E402
 from makeover_content.shapes import *  # noqa: E402,F401,F403
@@ -67,28 +68,12 @@ HEAD = (600, 640)
 
 
 def game_head(key, parts, canvas):
-    """A character's head from its game's own art: the parts stacked as the game stacks them, on
-    the game's head canvas, centred in the portraits' 600 x 640 frame. None without that art."""
-    folder = os.path.join(HERE, key, "character")
-    L = []
-    for p in parts:
-        file = os.path.join(folder, p + ".sprite.json")
-        if not os.path.exists(file):
-            continue
-        with open(file, encoding="utf-8") as f:
-            d = json.load(f)
-        if d["size"] != list(canvas):
-            continue
-        L.append(group(d["layers"], name=p))
-    if not L:
-        return None
-    return [group(L, translate=((HEAD[0] - canvas[0]) / 2, (HEAD[1] - canvas[1]) / 2))]
+    """A character's head from its game's own art, centred in the portraits' frame."""
+    return heads.game_head(key, parts, canvas, HEAD)
 
 
 def miro_head():
-    return game_head("miro_art", ["miro_hair_back", "miro_face", "miro_blush", "miro_eyes_happy", "miro_mouth_grin",
-                                  "miro_strand_0_natural", "miro_strand_1_natural", "miro_strand_2_natural",
-                                  "miro_hair_fringe", "miro_hair_tie", "miro_acsr_bow"], HEAD)
+    return game_head("miro_art", heads.MIRO_HEAD_PARTS, heads.MIRO_HEAD_CANVAS)
 
 
 TUVI_HAIR = "#A46BFF"

@@ -36,6 +36,8 @@ struct AppOptions {
     /// Frame-time percentiles, each system's share and memory: in the log at exit, and every
     /// 10 s in the window's title.
     bool stats = false;
+    /// A link the game is opened with, as the desktop passes one of the game's own scheme.
+    std::string openUrl;
 };
 
 /// What makes the options unusable before anything runs (a time that is not finite, a data,

@@ -9,12 +9,15 @@
 #include "app/AppOptions.h"
 #include "app/DirectStart.h"
 #include "app/ServerProbe.h"
+#include "platform/StaticCoroutine.h"
+#include "platform/device/AndroidBridge.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/native/NativeUI.h"
 #include "platform/network/WebRequest.h"
 #include "platform/addressables/AddressablesSystem.h"
 #include "services/device/OzSettingAppInfomation.h"
+#include "services/engagement/OzDeepLinkParser.h"
 #include "shell/boot/OzApplication.h"
 #include "services/logging/OzFirebaseManager.h"
 #include "services/logging/OzLogSender.h"
@@ -105,6 +108,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The link arrives as the intent that started the application would carry it.
+    if (!opt.openUrl.empty()) engine::AndroidBridge::DeliverIntent(opt.openUrl);
     if (!opt.server.empty()) {
         try {
             Tamsel::Util::EngineEditor::OzSettingAppInfomation::SetServerOverride(opt.server);
@@ -158,6 +163,7 @@ int main(int argc, char** argv) {
     // Once the first scene is there, the application object starts (start events, first open).
     Tamsel::Util::OzApplication::InitApplication();
     Tamsel::Util::OzFirebaseManager::InitRuntime();
+    StaticCoroutine::StartStaticCoroutine(Tamsel::Util::OzDeepLinkParser::CorLogOpeningLink());
     if (opt.game && !opt.scene.empty()) engine::SceneManager::LoadSceneAsync("Activity");
     if (fetchGame) app::DirectGameStart::Begin(*opt.game);
     // Without a game the player tours the menu, playing each game the server has.

@@ -22,6 +22,7 @@
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Debug.h"
+#include "platform/native/NativeUI.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
@@ -1093,6 +1094,12 @@ engine::GameObject* VideoButton(const std::string& name) {
     return go && go->activeInHierarchy() ? go : nullptr;
 }
 
+// The picture of an event popup, while it waits for an answer.
+engine::GameObject* OpenEventPicture() {
+    engine::GameObject* canvas = engine::GameObject::Find("PopupCanvas");
+    return canvas && canvas->transform().Find("popup/ok") ? canvas : nullptr;
+}
+
 }  // namespace
 
 AccountAutoPlay::Finger AutoPlayer::AccountFinger() {
@@ -1121,12 +1128,30 @@ engine::Routine AutoPlayer::TourStep() {
         co_await WatchVideo();
         co_return;
     }
+    // An event's picture is answered as the dialogs are (--dialogs): OK, close, or left open.
+    if (engine::GameObject* picture = OpenEventPicture()) {
+        const engine::DialogPolicy policy = engine::NativeUI::Policy();
+        if (policy == engine::DialogPolicy::None) {
+            co_await engine::NextFrame{};
+            co_return;
+        }
+        co_await engine::Seconds{kLookSeconds};
+        if (engine::Screenshots::Enabled()) engine::Screenshots::Capture("autoplay_event_picture");
+        const bool ok = policy == engine::DialogPolicy::Ok;
+        engine::Transform* area = picture->transform().Find(ok ? "popup/ok" : "popup/close");
+        if (auto at = area ? VisiblePoint(area->gameObject()) : std::nullopt) {
+            Say(ok ? "answer the event picture: ok" : "answer the event picture: close");
+            co_await Tap(*at);
+        }
+        co_await engine::NextFrame{};
+        co_return;
+    }
     if (!InMenu() || engine::FindObjectsOfType<MainScene>().empty()) {
         co_await engine::NextFrame{};
         co_return;
     }
     co_await WaitForDownloads();
-    if (!InMenu()) co_return;
+    if (!InMenu() || OpenEventPicture()) co_return;
 
     if (m_accountTour && !m_toured.count("#account")) {
         m_toured.insert("#account");

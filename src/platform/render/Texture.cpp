@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -93,17 +94,20 @@ std::shared_ptr<const Texture> Texture::FromStraightRgba(int width, int height, 
     return std::make_shared<const Texture>(width, height, std::move(px));
 }
 
-std::shared_ptr<const Texture> Texture::LoadFile(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        Debug::LogError(fmt::format("Failed to load picture '{}': {}", path, IMG_GetError()));
+namespace {
+// Takes `loaded` (freed here) into a texture; the decoder's own idea of the size must be inside
+// `maxSide` too.
+std::shared_ptr<const Texture> FromSurface(SDL_Surface* loaded, int maxSide, std::string* error) {
+    auto fail = [error](std::string why) -> std::shared_ptr<const Texture> {
+        if (error) *error = std::move(why);
         return nullptr;
-    }
+    };
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) {
-        Debug::LogError(fmt::format("Failed to load picture '{}': {}", path, SDL_GetError()));
-        return nullptr;
+    if (!rgba) return fail(SDL_GetError());
+    if (rgba->w > maxSide || rgba->h > maxSide || rgba->w <= 0 || rgba->h <= 0) {
+        SDL_FreeSurface(rgba);
+        return fail("picture size does not match its header");
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
@@ -114,7 +118,79 @@ std::shared_ptr<const Texture> Texture::LoadFile(const std::string& path) {
     SDL_UnlockSurface(rgba);
     const int w = rgba->w, h = rgba->h;
     SDL_FreeSurface(rgba);
-    return FromStraightRgba(w, h, bytes.data());
+    return Texture::FromStraightRgba(w, h, bytes.data());
+}
+}  // namespace
+
+std::shared_ptr<const Texture> Texture::LoadFile(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        Debug::LogError(fmt::format("Failed to load picture '{}': {}", path, IMG_GetError()));
+        return nullptr;
+    }
+    std::string error;
+    auto texture = FromSurface(loaded, INT32_MAX, &error);
+    if (!texture) Debug::LogError(fmt::format("Failed to load picture '{}': {}", path, error));
+    return texture;
+}
+
+namespace {
+std::uint32_t BigEndian(std::string_view b, std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<std::uint8_t>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+}  // namespace
+
+std::optional<PictureHeader> ReadPictureHeader(std::string_view b) {
+    static constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);
+    if (b.size() >= 24 && b.substr(0, 8) == kPng && b.substr(12, 4) == "IHDR") {
+        const std::uint32_t w = BigEndian(b, 16, 4), h = BigEndian(b, 20, 4);
+        if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return std::nullopt;
+        return PictureHeader{static_cast<int>(w), static_cast<int>(h), true};
+    }
+    if (b.size() < 4 || static_cast<std::uint8_t>(b[0]) != 0xFF || static_cast<std::uint8_t>(b[1]) != 0xD8)
+        return std::nullopt;
+    // JPEG: walk the marker segments to the first start-of-frame.
+    std::size_t at = 2;
+    while (at + 4 <= b.size()) {
+        if (static_cast<std::uint8_t>(b[at]) != 0xFF) return std::nullopt;
+        const std::uint8_t marker = static_cast<std::uint8_t>(b[at + 1]);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const std::uint32_t length = BigEndian(b, at + 2, 2);
+        if (length < 2) return std::nullopt;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > b.size()) return std::nullopt;
+            const std::uint32_t h = BigEndian(b, at + 5, 2), w = BigEndian(b, at + 7, 2);
+            if (w == 0 || h == 0) return std::nullopt;
+            return PictureHeader{static_cast<int>(w), static_cast<int>(h), false};
+        }
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<const Texture> Texture::DecodeMemory(std::string_view bytes, int maxSide, std::string* error) {
+    auto fail = [error](std::string why) -> std::shared_ptr<const Texture> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    const auto header = ReadPictureHeader(bytes);
+    if (!header) return fail("not a PNG or JPEG picture");
+    if (header->width > maxSide || header->height > maxSide)
+        return fail(fmt::format("picture of {}x{} pixels, more than {} on a side", header->width, header->height, maxSide));
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("picture too large");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return fail(SDL_GetError());
+    SDL_Surface* loaded = header->png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+    if (!loaded) return fail(std::string("cannot decode the picture: ") + IMG_GetError());
+    return FromSurface(loaded, maxSide, error);
 }
 
 bool ParseHtmlColor(std::string_view text, Rgba& out) {

@@ -9,7 +9,9 @@
 // edges (PNG files, ReadPixel).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/RenderTypes.h"
@@ -26,6 +28,14 @@ std::uint32_t PremultiplyPixel(Rgba c);
 /// Turns a premultiplied pixel back into a straight colour (rounded).
 Rgba UnpremultiplyPixel(std::uint32_t p);
 
+/// Width and height from a PNG's or JPEG's header; nothing when `bytes` is neither.
+struct PictureHeader {
+    int width = 0;
+    int height = 0;
+    bool png = false;
+};
+std::optional<PictureHeader> ReadPictureHeader(std::string_view bytes);
+
 /// An immutable picture in premultiplied RGBA8; shared by sprites.
 class Texture {
 public:
@@ -37,6 +47,11 @@ public:
 
     /// Decodes a PNG (or any picture SDL_image reads); nullptr after one error line naming the file.
     static std::shared_ptr<const Texture> LoadFile(const std::string& path);
+    /// Decodes a PNG or JPEG held in memory (a download) whose header says it is at most
+    /// `maxSide` pixels wide and high; the size is read from the header before any pixel is
+    /// decoded, so a small file that claims a huge picture costs nothing. nullptr with the reason
+    /// in `error` for anything else.
+    static std::shared_ptr<const Texture> DecodeMemory(std::string_view bytes, int maxSide, std::string* error = nullptr);
     /// Builds a texture from straight-alpha RGBA bytes (4 per pixel, rows top to bottom).
     static std::shared_ptr<const Texture> FromStraightRgba(int width, int height, const std::uint8_t* rgba);
 

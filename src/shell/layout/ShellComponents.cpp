@@ -7,6 +7,7 @@
 #include "shell/BasePopup.h"
 #include "shell/account/AccountComponents.h"
 #include "shell/boot/BootComponents.h"
+#include "shell/menu/EventPopupHooks.h"
 #include "shell/CoreUI.h"
 #include "shell/layout/AspectRatioClamper.h"
 #include "shell/layout/AspectRatioMatchSize.h"
@@ -43,6 +44,7 @@ void RegisterShellComponents() {
     engine::EventMethods::Register<CoreUI>("ShowEndingPopup", &CoreUI::ShowEndingPopup);
     RegisterBootComponents();
     RegisterAccountComponents();
+    InstallEventPopupHooks();
     Util::RegisterIntroComponents();
     Util::RegisterEngagementComponents();
 }

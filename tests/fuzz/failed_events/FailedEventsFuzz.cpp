@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzDataFolder.h"
 #include "platform/Application.h"
 #include "services/logging/OzLogSender.h"
 
@@ -18,20 +19,6 @@ using Tamsel::Util::OzLogSender;
 
 namespace {
 
-const fs::path& DataFolder() {
-    static const fs::path dir = [] {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("makeover-fuzz-failed-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        engine::Application::SetPersistentDataPath(d.string());
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(DataFolder(), ec);
-        });
-        return d;
-    }();
-    return dir;
-}
 
 std::vector<std::string> Stored(const std::vector<OzEventLog>& records) {
     std::vector<std::string> out;
@@ -42,7 +29,7 @@ std::vector<std::string> Stored(const std::vector<OzEventLog>& records) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& dir = DataFolder();
+    const fs::path& dir = fuzz_support::DataFolder("failed");
     for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
     fs::create_directories(OzLogSender::LocalDataFolder());
     std::ofstream(OzLogSender::FailedLogPath(), std::ios::binary)

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzDataFolder.h"
 #include "platform/Application.h"
 #include "platform/PlayerPrefs.h"
 
@@ -17,21 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path& DataFolder() {
-    static const fs::path dir = [] {
-        // Memory-backed when there is one: every input is a file write and a read.
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("makeover-fuzz-prefs-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(DataFolder(), ec);
-        });
-        engine::Application::SetPersistentDataPath(d.string());
-        return d;
-    }();
-    return dir;
-}
 
 struct Seen {
     int i;
@@ -51,7 +37,7 @@ std::vector<Seen> ReadAll(const std::vector<std::string>& keys) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& dir = DataFolder();
+    const fs::path& dir = fuzz_support::DataFolder("prefs");
     for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::ofstream(dir / "prefs.json", std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));

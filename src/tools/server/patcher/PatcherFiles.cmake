@@ -9,8 +9,22 @@
 # a version file names its data list "../../list/<class>.json" and a list names its bundles
 # "../<bundle file>", each resolved against the address of the file that holds it.
 #
+# The version files carry the event popups of events.json (-DEVENTS_FILE); their picture addresses are
+# relative too ("../../events/<name>.png", rendered into the root by makeover-picture).
+#
 # Inputs: -DROOT=<server root> -DSETTINGS=<OzSettingAppInfo.asset.json> -DTEMPLATE=<version.json.in>
+#         [-DEVENTS_FILE=<events.json>]
 cmake_minimum_required(VERSION 3.25)
+
+set(EVENTS "[]")
+if(DEFINED EVENTS_FILE AND EXISTS "${EVENTS_FILE}")
+  file(READ "${EVENTS_FILE}" EVENTS)
+  string(STRIP "${EVENTS}" EVENTS)
+  string(JSON events_type TYPE "${EVENTS}")
+  if(NOT events_type STREQUAL "ARRAY")
+    message(FATAL_ERROR "${EVENTS_FILE} is not a JSON array")
+  endif()
+endif()
 
 file(READ "${SETTINGS}" settings)
 string(JSON app_id GET "${settings}" appId_googlemarket)
