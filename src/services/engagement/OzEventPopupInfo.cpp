@@ -55,9 +55,20 @@ OzEventPopupUserData OzEventPopupUserData::Make() {
     return data;
 }
 
-OzEventPopupInfo::OzEventPopupInfo(Json event) : m_origin(std::move(event)) {
-    if (!m_origin.is_object()) throw EventFormatError("[EventPopup] an event is not an object");
-    const Json* id = Member(m_origin, "event_id");
+OzEventPopupInfo::OzEventPopupInfo(Json event) : m_owner(std::make_shared<const Json>(std::move(event))) {
+    m_origin = m_owner.get();
+    Read();
+}
+
+OzEventPopupInfo::OzEventPopupInfo(std::shared_ptr<const Json> owner, const Json& event)
+    : m_owner(std::move(owner)), m_origin(&event) {
+    Read();
+}
+
+void OzEventPopupInfo::Read() {
+    const Json& origin = *m_origin;
+    if (!origin.is_object()) throw EventFormatError("[EventPopup] an event is not an object");
+    const Json* id = Member(origin, "event_id");
     if (!id) throw EventFormatError("[EventPopup] an event has no \"event_id\"");
     if (id->is_string())
         m_eventId = id->get<std::string>();
@@ -69,13 +80,13 @@ OzEventPopupInfo::OzEventPopupInfo(Json event) : m_origin(std::move(event)) {
     const std::string where = "event " + m_eventId + ": ";
 
     // The dates are checked for kind only; a text that does not parse is the checker's to judge.
-    TextMember(m_origin, "start_date", where);
-    TextMember(m_origin, "end_date", where);
-    m_url = TextMember(m_origin, "url", where).value_or("");
-    CheckTextArray(m_origin, "language", where);
-    if (const Json* v = Member(m_origin, "language")) m_language = *v;
+    TextMember(origin, "start_date", where);
+    TextMember(origin, "end_date", where);
+    m_url = TextMember(origin, "url", where).value_or("");
+    CheckTextArray(origin, "language", where);
+    m_language = Member(origin, "language");
 
-    if (const Json* v = Member(m_origin, "expose")) {
+    if (const Json* v = Member(origin, "expose")) {
         if (!v->is_object()) Bad(where, "expose", "an object");
         m_exposeType = TextMember(*v, "type", where + "expose ").value_or("");
         if (const Json* value = Member(*v, "value")) {
@@ -84,20 +95,20 @@ OzEventPopupInfo::OzEventPopupInfo(Json event) : m_origin(std::move(event)) {
             if (n < INT32_MIN || n > INT32_MAX) Bad(where + "expose ", "value", "a 32-bit integer");
             m_exposeValue = static_cast<std::int32_t>(n);
         }
-        m_expose = *v;
+        m_expose = v;
     }
 
-    if (const Json* v = Member(m_origin, "condition")) {
+    if (const Json* v = Member(origin, "condition")) {
         if (!v->is_object()) Bad(where, "condition", "an object");
         CheckTextArray(*v, "allowed_country", where + "condition ");
         CheckTextArray(*v, "restricted_country", where + "condition ");
         TextMember(*v, "paid", where + "condition ");
         TextMember(*v, "installed", where + "condition ");
         TextMember(*v, "check_scheme", where + "condition ");
-        m_condition = *v;
+        m_condition = v;
     }
 
-    const Json* dialog = Member(m_origin, "dialog");
+    const Json* dialog = Member(origin, "dialog");
     if (!dialog) throw EventFormatError(fmt::format("[EventPopup] {}no \"dialog\"", where));
     if (!dialog->is_object()) Bad(where, "dialog", "an object");
     const std::string type = TextMember(*dialog, "type", where + "dialog ").value_or("");
@@ -112,10 +123,10 @@ OzEventPopupInfo::OzEventPopupInfo(Json event) : m_origin(std::move(event)) {
         CheckRect(*dialog, "ok_rect", where + "dialog ");
         CheckRect(*dialog, "close_rect", where + "dialog ");
     }
-    m_dialog = *dialog;
+    m_dialog = dialog;
 }
 
-const Json* OzEventPopupInfo::GetToken(std::string_view key) const { return Member(m_origin, key); }
+const Json* OzEventPopupInfo::GetToken(std::string_view key) const { return Member(*m_origin, key); }
 
 Json OzEventPopupHistory::ToJson() const {
     return Json{{"event_id", eventId}, {"next_time", nextTime}, {"expose_value", exposeValue}};

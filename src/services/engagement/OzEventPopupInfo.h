@@ -6,6 +6,7 @@
 // made and throws EventFormatError naming the member, so that one malformed event is passed over
 // and the others are still looked at.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,12 +43,15 @@ class OzEventPopupInfo {
 public:
     /// Throws EventFormatError when `event` is not an object or a member has the wrong kind.
     explicit OzEventPopupInfo(Json event);
+    /// The same for `event` inside the document `owner` holds; the info points into it (a
+    /// thousand events are sorted without copying one).
+    OzEventPopupInfo(std::shared_ptr<const Json> owner, const Json& event);
 
-    const Json& joEventPopupOrigin() const { return m_origin; }
-    const Json* condition() const { return m_condition ? &*m_condition : nullptr; }
-    const Json& dialog() const { return m_dialog; }
-    const Json* language() const { return m_language ? &*m_language : nullptr; }
-    const Json* expose() const { return m_expose ? &*m_expose : nullptr; }
+    const Json& joEventPopupOrigin() const { return *m_origin; }
+    const Json* condition() const { return m_condition; }
+    const Json& dialog() const { return *m_dialog; }
+    const Json* language() const { return m_language; }
+    const Json* expose() const { return m_expose; }
     /// "event_id" as text (a number is written in decimal).
     const std::string& eventId() const { return m_eventId; }
     /// "url", empty when absent.
@@ -61,11 +65,14 @@ public:
     const Json* GetToken(std::string_view key) const;
 
 private:
-    Json m_origin;
-    std::optional<Json> m_condition;
-    Json m_dialog;
-    std::optional<Json> m_language;
-    std::optional<Json> m_expose;
+    void Read();
+
+    std::shared_ptr<const Json> m_owner;
+    const Json* m_origin = nullptr;
+    const Json* m_condition = nullptr;
+    const Json* m_dialog = nullptr;
+    const Json* m_language = nullptr;
+    const Json* m_expose = nullptr;
     std::string m_eventId;
     std::string m_url;
     std::string m_exposeType;

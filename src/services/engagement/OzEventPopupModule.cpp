@@ -35,6 +35,11 @@ std::shared_ptr<OzEventPopupModule> OzEventPopupModule::Create(OzEventPopupEnvir
 OzEventPopupModule::OzEventPopupModule(OzEventPopupEnvironment env) : m_env(std::move(env)) {}
 
 void OzEventPopupModule::Evaluate(const engine::Json& events, const OzEventPopupUserData& userData) {
+    Evaluate(std::make_shared<const engine::Json>(events), userData);
+}
+
+void OzEventPopupModule::Evaluate(std::shared_ptr<const engine::Json> owner, const OzEventPopupUserData& userData) {
+    const engine::Json& events = *owner;
     m_eligible.clear();
     m_ineligible.clear();
     if (!events.is_array()) {
@@ -50,7 +55,7 @@ void OzEventPopupModule::Evaluate(const engine::Json& events, const OzEventPopup
             break;
         }
         try {
-            OzEventPopupInfo info(event);
+            OzEventPopupInfo info(owner, event);
             const OzEventPopupConditionChecker checker(info, userData, StoredHistory(info.eventId()), m_env);
             if (checker.IsValidShow())
                 m_eligible.push_back(std::move(info));

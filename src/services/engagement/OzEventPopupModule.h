@@ -39,7 +39,9 @@ public:
     /// Sorts the events of `events` (the "event" array) and draws the first eligible one;
     /// `baseUrl` is the version file's address. An `events` that is not an array shows nothing.
     void ShowPopup(const engine::Json& events, const std::string& baseUrl);
-    /// Only the sorting, with the device facts given (tests, benchmarks).
+    /// Only the sorting, with the device facts given (tests, benchmarks). The module keeps
+    /// `events` (a copy of it, for the reference form) while its events are shown.
+    void Evaluate(std::shared_ptr<const engine::Json> events, const OzEventPopupUserData& userData);
     void Evaluate(const engine::Json& events, const OzEventPopupUserData& userData);
 
     const std::vector<OzEventPopupInfo>& eligible() const { return m_eligible; }
