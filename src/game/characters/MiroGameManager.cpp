@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/characters/SceneLookup.h"
 #include "game/machine/ToolObject.h"
 #include "game/machine/TutorialTouch.h"
 #include "game/stages/ButtonInfo.h"
@@ -21,6 +22,9 @@ namespace Tamsel::Dev {
 
 using engine::Debug;
 using Util::OzSoundManager;
+using SceneLookup::ChildOf;
+using SceneLookup::Named;
+using SceneLookup::Restart;
 
 namespace {
 
@@ -28,34 +32,14 @@ const engine::Vector3 kTutorialTarget{-534, 170, 0};
 
 engine::Color Rgb(float r, float g, float b, float a = 1) { return {r / 255.f, g / 255.f, b / 255.f, a}; }
 
-engine::GameObject* Named(const char* name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    if (!go) Debug::LogError(std::string("[Exception] the scene has no object '") + name + "'");
-    return go;
-}
-
 engine::Animator* AnimatorOf(const char* name) {
     engine::GameObject* go = Named(name);
     return go ? go->GetComponent<engine::Animator>() : nullptr;
 }
 
-engine::GameObject* ChildOf(engine::GameObject* go, int index) {
-    if (!go || index < 0 || index >= go->transform().childCount()) return nullptr;
-    return &go->transform().GetChild(index)->gameObject();
-}
-
-void Restart(engine::GameObject* go) {
-    if (!go) return;
-    go->SetActive(false);
-    go->SetActive(true);
-}
-
 }  // namespace
 
-TouchReciever* MiroGameManager::ToolAt(int i) const {
-    if (!m_touchRecievers || i < 0 || i >= static_cast<int>(m_touchRecievers->size())) return nullptr;
-    return (*m_touchRecievers)[i].get();
-}
+TouchReciever* MiroGameManager::ToolAt(int i) const { return SceneLookup::ReceiverAt(*this, i); }
 
 void MiroGameManager::MoveCharacter(engine::Vector3 p) {
     if (m_mainCharater) m_mainCharater->transform().SetLocalPosition(p);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/characters/SceneLookup.h"
 #include "game/machine/ToolObject.h"
 #include "game/machine/TutorialTouch.h"
 #include "game/stages/ButtonInfo.h"
@@ -23,27 +24,14 @@ namespace Tamsel::Dev {
 using engine::Debug;
 using Util::OzSoundManager;
 
+using SceneLookup::ChildOf;
+using SceneLookup::Named;
+using SceneLookup::Restart;
+
 namespace {
 
 const engine::Vector3 kTutorialTarget{-534, 170, 0};
 constexpr int kBubbles = 5;
-
-engine::GameObject* Named(const char* name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    if (!go) Debug::LogError(std::string("[Exception] the scene has no object '") + name + "'");
-    return go;
-}
-
-engine::GameObject* ChildOf(engine::GameObject* go, int index) {
-    if (!go || index < 0 || index >= go->transform().childCount()) return nullptr;
-    return &go->transform().GetChild(index)->gameObject();
-}
-
-void Restart(engine::GameObject* go) {
-    if (!go) return;
-    go->SetActive(false);
-    go->SetActive(true);
-}
 
 engine::Animator* AnimatorOf(engine::GameObject* go) { return go ? go->GetComponent<engine::Animator>() : nullptr; }
 

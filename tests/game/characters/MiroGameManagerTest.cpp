@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TestWorld.h"
+#include "GameManagerFixture.h"
 #include "game/characters/CharacterEffectComponents.h"
 #include "game/characters/MiroGameManager.h"
 #include "game/machine/GameMachineComponents.h"
@@ -32,47 +32,24 @@ using namespace Tamsel::Dev;
 
 namespace {
 
-class MiroDryTest : public testing_support::TestWorld {
+class MiroDryTest : public character_games::GameManagerFixture<MiroGameManager> {
 protected:
     void SetUp() override {
-        TestWorld::SetUp();
-        RegisterGameTouchComponents();
-        RegisterGameMachineComponents();
-        RegisterGameStageComponents();
-        RegisterCharacterEffectComponents();
-
-        GameObject* check = GameObject::Create("btn_check");
-        check->AddComponent<BoxCollider2D>();
-        auto* next = check->AddComponent<TouchReciever>();
-        check->SetActive(false);
-
-        game = GameObject::Create("GameManager")->AddComponent<MiroGameManager>();
-        game->NextButton = next;
-        auto t = Template::FromFile(std::string(MIRO_FIXTURES) + "/miro_dry_stage.json", "miro_dry_stage");
-        stage = t->Instantiate(&game->transform());
-        fast = GameObject::Find("fast");
-        basic = GameObject::Find("basic");
-        game->m_touchRecievers = std::vector<Ref<TouchReciever>>{fast->GetComponent<TouchReciever>(),
-                                                                 basic->GetComponent<TouchReciever>()};
-        game->m_bar = GameObject::Find("Slider")->GetComponent<Slider>();
+        GameManagerFixture::SetUp();
+        const character_games::ToolStage tools = MakeToolStage("miro_dry_stage.json", "miro_dry_stage", "fast", "basic");
+        stage = tools.root;
+        fast = tools.tool0;
+        basic = tools.tool1;
         game->m_objectPrt = GameObject::Find("water");
         game->m_mainCharater = GameObject::Find("character");
         for (const char* n : {"hair0", "hair1", "hair2"})
             game->m_sprites.emplace_back(GameObject::Find(n)->GetComponent<SpriteRenderer>());
-        game->m_currentMakeoverStage = MakeoverStage::Stage02;
         game->fastScale = fast->transform().localScale().x;
-        FirebaseAnalytics::ClearCaptured();
     }
 
     /// The "percent" of every "dryer_progressbar" event sent so far.
-    static std::vector<std::int64_t> Percents() {
-        std::vector<std::int64_t> out;
-        for (const auto& e : FirebaseAnalytics::Captured("dryer_progressbar"))
-            if (const auto* p = e.Find("percent")) out.push_back(std::get<std::int64_t>(p->value));
-        return out;
-    }
+    static std::vector<std::int64_t> Percents() { return PercentsOf("dryer_progressbar"); }
 
-    MiroGameManager* game = nullptr;
     GameObject* stage = nullptr;
     GameObject* fast = nullptr;
     GameObject* basic = nullptr;

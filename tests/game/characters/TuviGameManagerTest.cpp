@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "TestWorld.h"
+#include "GameManagerFixture.h"
 #include "game/characters/CharacterEffectComponents.h"
 #include "game/characters/TuviGameManager.h"
 #include "game/machine/GameMachineComponents.h"
@@ -32,55 +32,28 @@ using namespace Tamsel::Dev;
 
 namespace {
 
-class TuviTest : public testing_support::TestWorld {
+class TuviTest : public character_games::GameManagerFixture<TuviGameManager> {
 protected:
     void SetUp() override {
-        TestWorld::SetUp();
-        RegisterGameTouchComponents();
-        RegisterGameMachineComponents();
-        RegisterGameStageComponents();
-        RegisterCharacterEffectComponents();
-
-        GameObject* check = GameObject::Create("btn_check");
-        check->AddComponent<BoxCollider2D>();
-        auto* next = check->AddComponent<TouchReciever>();
-        check->SetActive(false);
-
-        game = GameObject::Create("GameManager")->AddComponent<TuviGameManager>();
-        game->NextButton = next;
+        GameManagerFixture::SetUp();
         GameObject::Create("data")->AddComponent<DataManager>();
-        DataManager::NowData = DataStructure{};
         DataManager::NowData.DataArr.assign(3, DataStructure::NONE);
-        auto t = Template::FromFile(std::string(MIRO_FIXTURES) + "/tuvi_stages.json", "tuvi_stages");
-        stage = t->Instantiate(&game->transform());
-        electric = GameObject::Find("electric");
-        plain = GameObject::Find("plain");
-        game->m_touchRecievers = std::vector<Ref<TouchReciever>>{electric->GetComponent<TouchReciever>(),
-                                                                 plain->GetComponent<TouchReciever>()};
-        game->m_bar = GameObject::Find("Slider")->GetComponent<Slider>();
+        const character_games::ToolStage tools = MakeToolStage("tuvi_stages.json", "tuvi_stages", "electric", "plain");
+        stage = tools.root;
+        electric = tools.tool0;
+        plain = tools.tool1;
         game->m_mainCharater = GameObject::Find("character");
         game->m_anim_1 = game->m_mainCharater->GetComponent<Animator>();
         game->m_germsParent = GameObject::Find("germs");
         for (Transform* g : game->m_germsParent->transform().children()) g->gameObject().SetActive(true);
         game->m_bg = GameObject::Find("bg")->GetComponent<Image>();
-        game->m_currentMakeoverStage = MakeoverStage::Stage02;
         game->m_cleanPer = 0.3f;
-        FirebaseAnalytics::ClearCaptured();
-    }
-    void TearDown() override {
-        DataManager::NowData = DataStructure{};
-        TestWorld::TearDown();
     }
 
     Animator* Germ(int i) const {
         return game->m_germsParent->transform().GetChild(i)->gameObject().GetComponent<Animator>();
     }
-    static std::vector<std::int64_t> Percents() {
-        std::vector<std::int64_t> out;
-        for (const auto& e : FirebaseAnalytics::Captured("electric_brush_progressbar"))
-            if (const auto* p = e.Find("percent")) out.push_back(std::get<std::int64_t>(p->value));
-        return out;
-    }
+    static std::vector<std::int64_t> Percents() { return PercentsOf("electric_brush_progressbar"); }
     ButtonInfo* Button(int page, int index, const std::string& name = "bomb") {
         auto* btn = GameObject::Create(name)->AddComponent<ButtonInfo>();
         btn->page = page;
@@ -93,7 +66,6 @@ protected:
         return Bubble(i)->transform().GetChild(1)->gameObject().GetComponent<engine::Button>();
     }
 
-    TuviGameManager* game = nullptr;
     GameObject* stage = nullptr;
     GameObject* electric = nullptr;
     GameObject* plain = nullptr;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "TestWorld.h"
+#include "GameManagerFixture.h"
 #include "game/characters/CharacterEffectComponents.h"
 #include "game/characters/ZebboGameManager.h"
 #include "game/machine/GameMachineComponents.h"
@@ -49,49 +49,23 @@ int Playing(const std::string& name) {
     return n;
 }
 
-class ZebboTest : public testing_support::TestWorld {
+class ZebboTest : public character_games::GameManagerFixture<ZebboGameManager> {
 protected:
     void SetUp() override {
-        TestWorld::SetUp();
-        RegisterGameTouchComponents();
-        RegisterGameMachineComponents();
-        RegisterGameStageComponents();
-        RegisterCharacterEffectComponents();
-
-        GameObject* check = GameObject::Create("btn_check");
-        check->AddComponent<BoxCollider2D>();
-        auto* next = check->AddComponent<TouchReciever>();
-        check->SetActive(false);
-        game = GameObject::Create("GameManager")->AddComponent<ZebboGameManager>();
-        game->NextButton = next;
+        GameManagerFixture::SetUp();
         game->m_makeoverCharacterType = MakeoverCharacterType::Zebb;
         game->m_characterAddresskey = "zebb_character_";
         DataManager::NowData.DataArr.assign(8, DataStructure::NONE);
-        FirebaseAnalytics::ClearCaptured();
-    }
-    void TearDown() override {
-        DataManager::NowData = DataStructure{};
-        TestWorld::TearDown();
     }
 
     /// The "percent" of every "dril_progressbar" event sent so far.
-    static std::vector<std::int64_t> Percents() {
-        std::vector<std::int64_t> out;
-        for (const auto& e : FirebaseAnalytics::Captured("dril_progressbar"))
-            if (const auto* p = e.Find("percent")) out.push_back(std::get<std::int64_t>(p->value));
-        return out;
-    }
+    static std::vector<std::int64_t> Percents() { return PercentsOf("dril_progressbar"); }
 
     /// Tools 0 and 1 and the bar of the drilling stage (the hair game's small stage serves).
     void MakeDrillStage() {
-        auto t = Template::FromFile(kFixtures + "/miro_dry_stage.json", "drill_stage");
-        t->Instantiate(&game->transform());
-        fast = GameObject::Find("fast");
-        basic = GameObject::Find("basic");
-        game->m_touchRecievers = std::vector<Ref<TouchReciever>>{fast->GetComponent<TouchReciever>(),
-                                                                 basic->GetComponent<TouchReciever>()};
-        game->m_bar = GameObject::Find("Slider")->GetComponent<Slider>();
-        game->m_currentMakeoverStage = MakeoverStage::Stage02;
+        const character_games::ToolStage tools = MakeToolStage("miro_dry_stage.json", "drill_stage", "fast", "basic");
+        fast = tools.tool0;
+        basic = tools.tool1;
     }
 
     /// Seven distinct one-texel sprites per nail, as the six sprite sets of the game template.
@@ -132,7 +106,6 @@ protected:
         return game->m_mainCharater.get();
     }
 
-    ZebboGameManager* game = nullptr;
     GameObject* fast = nullptr;
     GameObject* basic = nullptr;
 };
