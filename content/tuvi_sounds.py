@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the face game's sound table (key tuvi_stage_sound: music and effects,
 synthesized from descriptors) and its spoken lines (assets/Speech/tuvi_lines.json,
-voiced by espeak-ng at build time, and the key tuvi_stage_speech that lists them).
+voiced at build time, and the key tuvi_stage_speech that lists them).
 
     python3 content/tuvi_sounds.py
 
@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".lib"))
 from makeover_content.sounds import write_sound_table  # noqa: E402
-from makeover_content.speech import write_speech  # noqa: E402
+from makeover_content.speech import GUIDE_VOICES, speaker_voices, write_speech  # noqa: E402
 
 # ---------------------------------------------------------------- music and effects
 
@@ -65,16 +65,9 @@ EFFECTS = {
 
 # ---------------------------------------------------------------- speech
 
-VOICES = {  # the guide, as in every game
-    "ko": {"voice": "ko+f3", "pitch": 62, "speed": 140, "amplitude": 110},
-    "en": {"voice": "en-us+f3", "pitch": 62, "speed": 145, "amplitude": 120},
-    "es": {"voice": "es+f3", "pitch": 62, "speed": 140, "amplitude": 100},
-}
-SPEAKERS = {"tuvi": {
-    "ko": {"voice": "ko+f2", "pitch": 88, "speed": 150, "amplitude": 110},
-    "en": {"voice": "en-us+f2", "pitch": 90, "speed": 150, "amplitude": 120},
-    "es": {"voice": "es+f2", "pitch": 88, "speed": 145, "amplitude": 100},
-}}
+# Tuvi speaks a little higher than the guide (espeak-ng) and with festival's voice as it is in
+# English, where it was heard best (word error rate 0.30 against 0.37 at +30 cents).
+SPEAKERS = {"tuvi": speaker_voices("f2", 88, 0, speed=150, amplitude=110)}
 
 T = "tuvi"
 LINES = [
@@ -132,7 +125,7 @@ LINES = [
 
 def main():
     write_sound_table("tuvi", MUSIC, EFFECTS)
-    write_speech("tuvi", VOICES, SPEAKERS, LINES,
+    write_speech("tuvi", GUIDE_VOICES, SPEAKERS, LINES,
                  comment="Lines of the face game: the guide Wub speaks the intro, Tuvi everything else. Written by "
                          "content/tuvi_sounds.py; spoken into the download key tuvi_stage_speech.")
 

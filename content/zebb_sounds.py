@@ -5,7 +5,7 @@
 
 Outputs (commit them): content/zebb_stage_sound/ (synthesized music and
 effects, key "zebb_stage_sound"), assets/Speech/zebb_lines.json (the lines the
-build speaks with espeak-ng) and content/zebb_stage_speech/ (the table that
+build speaks) and content/zebb_stage_speech/ (the table that
 names the spoken clips). The guide Wub narrates; Zebbo has a voice of its own.
 """
 import os
@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".lib"))
 from makeover_content.sounds import write_sound_table  # noqa: E402
-from makeover_content.speech import write_speech  # noqa: E402
+from makeover_content.speech import GUIDE_VOICES, speaker_voices, write_speech  # noqa: E402
 
 # A skipping salon tune in F, and a brass-like fanfare for the show.
 BASE_NOTES = ["C5:0.5", "F5:0.5", "A5:0.5", "F5:0.5", "C6", "A5", "Bb5:0.5", "A5:0.5", "G5:0.5", "F5:0.5", "G5:2",
@@ -67,12 +67,9 @@ EFFECTS = {
     "Sparkle": {"kind": "sparkle", "length": 0.8, "count": 12, "low": 90, "high": 106, "volume": 0.45, "fadeOut": 0.2},
 }
 
-VOICES = {"ko": {"voice": "ko+f3", "pitch": 62, "speed": 140, "amplitude": 110},
-          "en": {"voice": "en-us+f3", "pitch": 62, "speed": 145, "amplitude": 120},
-          "es": {"voice": "es+f3", "pitch": 62, "speed": 140, "amplitude": 100}}
-SPEAKERS = {"zebbo": {"ko": {"voice": "ko+m3", "pitch": 74, "speed": 150, "amplitude": 115},
-                      "en": {"voice": "en-us+m3", "pitch": 76, "speed": 150, "amplitude": 125},
-                      "es": {"voice": "es+m3", "pitch": 74, "speed": 145, "amplitude": 105}}}
+# Zebbo's voice is lower than the guide's, a boy's beside her (espeak-ng's "m3"; festival 300
+# cents down in English).
+SPEAKERS = {"zebbo": speaker_voices("m3", 74, -300, speed=150, amplitude=115)}
 CLIPS = [
     ('Intro01', 'zebbo', {"ko": "안녕! 나는 줄무늬 제보야!", "en": "Hi there! I'm Zebbo, with stripes!", "es": "¡Hola! ¡Soy Zebbo, el de las rayas!"}),
     ('Intro02', None, {"ko": "어머, 제보 손톱이 진흙투성이야. 낡은 매니큐어도 벗겨졌네!", "en": "Oh my, Zebbo's nails are all muddy, and the old polish is chipped!", "es": "¡Vaya! Las uñas de Zebbo están llenas de barro y el esmalte viejo está roto."}),
@@ -106,7 +103,7 @@ CLIPS = [
 
 def main():
     write_sound_table("zebb", MUSIC, EFFECTS)
-    write_speech("zebb", VOICES, SPEAKERS, CLIPS,
+    write_speech("zebb", GUIDE_VOICES, SPEAKERS, CLIPS,
                  comment="Lines of the nail game: the guide Wub speaks the intro and the tutorials, Zebbo its own lines. "
                          "Written by content/zebb_sounds.py.")
 

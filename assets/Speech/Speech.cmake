@@ -11,9 +11,11 @@
 # variant layout of the built-in resources. A clip with "speaker": "miro" is
 # spoken with that speaker's voices instead of "voices". OUTPUTS_VAR names a
 # variable that receives the list of WAV files, so that a command in the
-# calling folder can depend on them. The target is part of ALL and rebuilds a
-# clip when the lines file changes; changing the list of clips re-runs the
-# configuration.
+# calling folder can depend on them. The target is part of ALL; editing the
+# lines file re-runs the configuration, which rewrites each clip's text and
+# voice files only where they changed, so only those clips are spoken again.
+# Clips are also kept in a cache shared by every build tree (see voice.py), so
+# a second build tree or a clean build speaks only what no build spoke before.
 # The voicing itself (which synthesizer, rate and pitch per speaker) is the content scripts'
 # content/.lib/makeover_content/voice.py, shared by every game.
 find_program(ESPEAK_NG_PROGRAM espeak-ng REQUIRED)
@@ -40,10 +42,8 @@ function(makeover_speech)
     string(JSON speaker ERROR_VARIABLE no_speaker GET "${doc}" clips ${i} speaker)
     if(no_speaker)
       set(voice_table voices)
-      set(voice_path voices)
     else()
       set(voice_table speakers ${speaker})
-      set(voice_path speakers/${speaker})
     endif()
     string(JSON line_count LENGTH "${doc}" clips ${i} lines)
     math(EXPR last_line "${line_count} - 1")
@@ -53,19 +53,22 @@ function(makeover_speech)
         message(FATAL_ERROR "${SP_LINES}: '${code}' is not a language code")
       endif()
       string(JSON line GET "${doc}" clips ${i} lines ${code})
-      string(JSON voice GET "${doc}" ${voice_table} ${code} voice)
-      # The text goes through a file so that no shell ever sees it.
+      string(JSON voice GET "${doc}" ${voice_table} ${code})
+      # The text and the voice go through files so that no shell ever sees them, and so that a
+      # clip is spoken again only when its own line or voice changes.
       set(text_file ${text_dir}/${folder}/res-${code}/${name}.txt)
       file(WRITE ${text_file}.new "${line}\n")
       file(COPY_FILE ${text_file}.new ${text_file} ONLY_IF_DIFFERENT)
+      file(WRITE ${text_file}.new "${voice}\n")
+      file(COPY_FILE ${text_file}.new ${text_file}.voice.json ONLY_IF_DIFFERENT)
       file(REMOVE ${text_file}.new)
       set(out ${SP_OUTPUT_DIR}/${folder}/res-${code}/${name}.wav)
       add_custom_command(
         OUTPUT ${out}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${SP_OUTPUT_DIR}/${folder}/res-${code}
-        COMMAND ${Python3_EXECUTABLE} ${MAKEOVER_VOICE_SCRIPT} --lines ${SP_LINES} --table ${voice_path}
-                --code ${code} --text ${text_file} --out ${out}
-        DEPENDS ${SP_LINES} ${text_file} ${MAKEOVER_VOICE_SCRIPT}
+        COMMAND ${Python3_EXECUTABLE} ${MAKEOVER_VOICE_SCRIPT} --voice ${text_file}.voice.json
+                --text ${text_file} --out ${out}
+        DEPENDS ${text_file} ${text_file}.voice.json ${MAKEOVER_VOICE_SCRIPT}
         COMMENT "Speaking ${folder}/res-${code}/${name}"
         VERBATIM)
       list(APPEND outputs ${out})

@@ -1,5 +1,5 @@
 """A game's spoken lines: one list gives both the lines file that the build
-speaks with espeak-ng (assets/Speech/<prefix>_lines.json, see Speech.cmake) and
+speaks (assets/Speech/<prefix>_lines.json, see Speech.cmake and voice.py) and
 the LocSoundData of the key "<prefix>_stage_speech" that names the clips, so
 the two cannot disagree.
 
@@ -10,6 +10,12 @@ the two cannot disagree.
 
 Every clip must have a line in each language of LANGUAGES; the LocSoundData
 lists them in the same order for every language.
+
+The voices: English is spoken by festival's HTS voice (far easier to follow than
+espeak-ng; speech_check.py measures it), Korean and Spanish by espeak-ng, which
+is all there is for them. GUIDE_VOICES is the guide Wub in every game; a game's
+own character takes speaker_voices(...) with a pitch of its own, so the child
+hears who is talking.
 """
 import json
 import os
@@ -18,6 +24,32 @@ import os
 CONTENT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ROOT = os.path.dirname(CONTENT)
 LANGUAGES = [("en", "m_lstEN"), ("ko", "m_lstKO"), ("es", "m_lstES")]
+
+ENGLISH_VOICE = "cmu_us_slt_arctic_hts"
+
+
+def english(shift, tempo=1.0):
+    """festival's English voice moved by `shift` cents and played `tempo` times as fast."""
+    return {"engine": "festival", "voice": ENGLISH_VOICE, "shift": shift, "tempo": tempo}
+
+
+# The guide: a little lower and slower than the voice as it is, calm and clear.
+GUIDE_VOICES = {
+    "ko": {"voice": "ko+f3", "pitch": 62, "speed": 140, "amplitude": 110},
+    "en": english(-100, 0.95),
+    "es": {"voice": "es+f3", "pitch": 62, "speed": 140, "amplitude": 100},
+}
+
+
+def speaker_voices(variant, pitch, shift, tempo=1.0, speed=150, amplitude=110):
+    """A character's voices: espeak-ng's `variant` (e.g. "f2", "m3") at `pitch` (0-99) in Korean and
+    Spanish, festival shifted by `shift` cents in English. Raising festival's voice much above
+    +60 cents costs the recognizer (and a listener) dearly, so high voices stay near it."""
+    return {
+        "ko": {"voice": "ko+" + variant, "pitch": pitch, "speed": speed, "amplitude": amplitude},
+        "en": english(shift, tempo),
+        "es": {"voice": "es+" + variant, "pitch": pitch, "speed": speed - 5, "amplitude": amplitude - 10},
+    }
 
 
 def write_speech(prefix, voices, speakers, clips, comment=None):
