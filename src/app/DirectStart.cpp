@@ -37,6 +37,7 @@ engine::Routine DirectGameStart::Run() {
             }
             co_await engine::NextFrame{};
         }
+        // A part that is missing is the game's to report where it needs it; the rest plays.
         if (download.Status() == AsyncOperationStatus::Succeeded) {
             engine::Debug::Log("[Download] " + label + " 100%");
             // The game's sounds decode on their own thread while the loading screen is up.
@@ -45,10 +46,15 @@ engine::Routine DirectGameStart::Run() {
             while (!warm.IsDone()) co_await engine::NextFrame{};
         } else
             engine::Debug::LogError("[Download] " + label + " failed: " + download.OperationException());
+        engine::SceneManager::LoadSceneAsync("Activity");
     } else {
-        engine::Debug::LogError("[Download] no content catalogue: " + init.OperationException());
+        // No catalogue (no server answered and none is kept from an earlier run): nothing of the
+        // game is here. Opened anyway it could only show empty stages and report every picture it
+        // misses; one line says why, and the menu opens.
+        engine::Debug::LogError("[Download] " + label + " cannot be played: its content is not here (no content catalogue: " +
+                                init.OperationException() + "); opening the main menu instead");
+        engine::SceneManager::LoadSceneAsync("MainScene");
     }
-    engine::SceneManager::LoadSceneAsync("Activity");
     engine::Destroy(&gameObject());
 }
 

@@ -971,7 +971,9 @@ engine::Routine AutoPlayer::PlayEnding(FrameworkRef fw) {
                 co_await engine::NextFrame{};
                 continue;
             }
+            // ... and its camera button first.
             taps = kEndingTaps;
+            continue;
         }
         if (CheckReady(*fw)) {
             co_await PressCheck(fw);

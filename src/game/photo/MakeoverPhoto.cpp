@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "game/photo/UserDirs.h"
 #include "media/OzSoundManager.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
@@ -46,24 +47,14 @@ std::string Env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-/// XDG_PICTURES_DIR from a user-dirs.dirs file: `XDG_PICTURES_DIR="$HOME/Pictures"`.
+/// XDG_PICTURES_DIR from a user-dirs.dirs file, of which a bounded part is read.
 std::string FromUserDirs(const fs::path& file, const std::string& home) {
-    std::ifstream in(file);
-    std::string line;
-    // The file is the desktop's own and small; a few hundred lines is more than it ever holds.
-    for (int n = 0; n < 500 && std::getline(in, line); ++n) {
-        const std::string key = "XDG_PICTURES_DIR=";
-        auto at = line.find(key);
-        if (at == std::string::npos || line.find_first_not_of(" \t") != at) continue;
-        std::string value = line.substr(at + key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0) {
-            if (home.empty()) return {};
-            value = home + value.substr(5);
-        }
-        if (!value.empty() && value.front() == '/') return value;
-    }
-    return {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::string text(UserDirs::kMaxBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return UserDirs::PicturesFrom(text, home);
 }
 
 /// The screen rectangle of a 2D collider, through the main camera.

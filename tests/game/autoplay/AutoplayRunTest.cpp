@@ -90,6 +90,28 @@ std::vector<fs::path> PngsIn(const fs::path& dir) {
     return out;
 }
 
+
+/// The ending of a run in `run` (pictures/ as its XDG_PICTURES_DIR, data/ its data folder) left
+/// one photo in the pictures folder's "Makeover" folder and the same in the album: the screen at
+/// 1920x1080 without the game's buttons, while the ending's own picture shows the camera button.
+void ExpectOnePhotoOfTheEnding(const Played& p, const fs::path& run) {
+    const auto photos = PngsIn(run / "pictures" / "Makeover");
+    ASSERT_EQ(photos.size(), 1u) << p.result.output;
+    EXPECT_EQ(photos[0].filename().string().rfind("Makeover_", 0), 0u) << photos[0];
+    const auto album = PngsIn(run / "data" / "album");
+    ASSERT_EQ(album.size(), 1u);
+    EXPECT_EQ(fs::file_size(album[0]), fs::file_size(photos[0]));
+    const fs::path endingShot = p.Picture("autoplay_Ending_done");
+    ASSERT_FALSE(endingShot.empty());
+    auto photo = engine::Texture::LoadFile(photos[0].string());
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->Width(), 1920);
+    EXPECT_EQ(photo->Height(), 1080);
+    // The camera button stands left of the check button, its lens near (1440, 930) in every game;
+    // only that square is looked at, since the nail game's show board has nails of the lens's blue.
+    EXPECT_GT(CountPixels(endingShot, 1340, 830, 1540, 1030, CameraLens), 1000) << endingShot;
+    EXPECT_LT(CountPixels(photos[0], 1340, 830, 1540, 1030, CameraLens), 100) << photos[0];
+}
 }  // namespace
 
 class AutoplayRunTest : public ::testing::Test {
@@ -195,21 +217,8 @@ TEST_F(AutoplayRunTest, PlaysTheHairGameFromItsIntroBackToTheMainMenu) {
     // (Drawn behind the panels, the hand left 14 and 935 such pixels there; above them, 9059 and 3825.)
     EXPECT_GT(CountPixels(colourTutorial, 1570, 420, 1680, 640, HandSkin), 4000) << colourTutorial;
     EXPECT_GT(CountPixels(pageTutorial, 1560, 100, 1655, 188, HandSkin), 2500) << pageTutorial;
-    // The ending left a photo of Miro in the pictures folder and the album: the screen without
-    // the game's buttons, as the camera button shows on the screen itself.
-    const auto photos = PngsIn(run.path() / "pictures" / "Makeover");
-    ASSERT_EQ(photos.size(), 1u) << p.result.output;
-    EXPECT_EQ(photos[0].filename().string().rfind("Makeover_", 0), 0u) << photos[0];
-    ASSERT_EQ(PngsIn(run.path() / "data" / "album").size(), 1u);
-    EXPECT_EQ(fs::file_size(PngsIn(run.path() / "data" / "album")[0]), fs::file_size(photos[0]));
-    const fs::path endingShot = p.Picture("autoplay_Ending_done");
-    ASSERT_FALSE(endingShot.empty());
-    auto photo = engine::Texture::LoadFile(photos[0].string());
-    ASSERT_TRUE(photo);
-    EXPECT_EQ(photo->Width(), 1920);
-    EXPECT_EQ(photo->Height(), 1080);
-    EXPECT_GT(CountPixels(endingShot, 960, 540, 1920, 1080, CameraLens), 1000) << endingShot;
-    EXPECT_LT(CountPixels(photos[0], 960, 540, 1920, 1080, CameraLens), 100) << photos[0];
+    // The ending left a photo of Miro in the pictures folder and the album.
+    ExpectOnePhotoOfTheEnding(p, run.path());
     // Each play stage is pictured once more as finished, just before its check button.
     for (const char* stage : {"Stage01", "Stage02", "Stage03", "Stage04"})
         EXPECT_TRUE(std::any_of(p.pictures.begin(), p.pictures.end(), [&](const std::string& f) {
@@ -271,6 +280,7 @@ TEST_F(AutoplayRunTest, PlaysTheNailGameFromItsIntroBackToTheMainMenu) {
     EXPECT_TRUE(std::any_of(p.pictures.begin(), p.pictures.end(),
                             [](const std::string& f) { return f.find("stage_Ending") != std::string::npos; }));
     EXPECT_GT(fs::file_size(wav), 44u);
+    ExpectOnePhotoOfTheEnding(p, out.path());
 }
 
 TEST_F(AutoplayRunTest, ANailGameWhoseEndingCharacterIsMissingEndsInTheMenu) {
@@ -378,6 +388,7 @@ TEST_F(AutoplayRunTest, PlaysTheFaceGameFromItsIntroBackToTheMainMenuWithSound) 
     ASSERT_GE(loud.size(), 60u);
     const auto audible = std::count_if(loud.begin(), loud.begin() + 60, [](double r) { return r > 500; });
     EXPECT_GE(audible, 55) << "of the first 60 seconds";
+    ExpectOnePhotoOfTheEnding(p, sound.path());
 }
 
 
