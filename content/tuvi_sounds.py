@@ -84,7 +84,8 @@ LINES = [
                                "es": "Elegimos un color para la bomba de baño."}),
     ("IntroTutorial04", None, {"ko": "장신구와 페이스 페인팅으로 꾸며요.", "en": "And we add an accessory and a face painting.",
                                "es": "Y le ponemos un accesorio y una pintura en la cara."}),
-    ("IntroTutorial05", None, {"ko": "자, 시작해 볼까?", "en": "Ready? Let's go!", "es": "¿Listos? ¡Vamos!"}),
+    # The goodbye fits the 1.5 s the intro waits before stage 1 stops the speech.
+    ("IntroTutorial05", None, {"ko": "잘 놀아!", "en": "Have fun!", "es": "¡A jugar!"}),
     ("Stage01Tutorial01", T, {"ko": "거품을 내 얼굴에 문질러 줘!", "en": "Rub the foam on my face!",
                               "es": "¡Frota la espuma en mi cara!"}),
     ("Stage01Tutorial02", T, {"ko": "이제 샤워기로 헹궈 줘!", "en": "Now rinse it off with the shower!",

@@ -78,7 +78,8 @@ CLIPS = [
     ('IntroTutorial02', None, {"ko": "그다음엔 드릴로 낡은 매니큐어를 벗겨 줘.", "en": "Then we take off the old polish with the drills.", "es": "Luego quitamos el esmalte viejo con los taladros."}),
     ('IntroTutorial03', None, {"ko": "그리고 손톱마다 예쁜 색을 칠해 줘.", "en": "Next, we paint every nail a pretty colour.", "es": "Después pintamos cada uña de un color bonito."}),
     ('IntroTutorial04', None, {"ko": "마지막으로 네일 아트랑 장신구를 골라 줘!", "en": "Last, we pick nail art and something shiny to wear!", "es": "¡Por último, elegimos dibujos para las uñas y algo brillante!"}),
-    ('IntroTutorial05', None, {"ko": "자, 시작해 볼까?", "en": "Ready? Let's go!", "es": "¿Listos? ¡Vamos!"}),
+    # The goodbye fits the 1.5 s the intro waits before stage 1 stops the speech.
+    ('IntroTutorial05', None, {"ko": "잘 놀아!", "en": "Have fun!", "es": "¡A jugar!"}),
     ('Stage01Tutorial01', None, {"ko": "비누를 손에 대고 문질러 봐!", "en": "Rub the soap over Zebbo's hands!", "es": "¡Frota el jabón sobre las manos de Zebbo!"}),
     ('Stage01Tutorial02', None, {"ko": "이제 샤워기로 거품을 헹궈 줘!", "en": "Now rinse the bubbles off with the shower!", "es": "¡Ahora quita las burbujas con la ducha!"}),
     ('Stage01StepOneVoice01', 'zebbo', {"ko": "간지러워!", "en": "That tickles!", "es": "¡Me hace cosquillas!"}),

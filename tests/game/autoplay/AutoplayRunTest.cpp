@@ -112,6 +112,45 @@ void ExpectOnePhotoOfTheEnding(const Played& p, const fs::path& run) {
     EXPECT_GT(CountPixels(endingShot, 1340, 830, 1540, 1030, CameraLens), 1000) << endingShot;
     EXPECT_LT(CountPixels(photos[0], 1340, 830, 1540, 1030, CameraLens), 100) << photos[0];
 }
+
+struct Language {
+    const char* code;    ///< folder of the spoken clips, res-<code>
+    const char* system;  ///< the device's system language
+};
+const Language kEnglish{"en", "English"};
+
+/// A device profile file in `run` whose system and content language is `lang`.
+fs::path SpeechDevice(const fs::path& run, const Language& lang) {
+    const fs::path device = run / "device.json";
+    tools_test::WriteFile(device, std::string(R"({"name": "speech-)") + lang.code + R"(", "systemLanguage": ")" +
+                                      lang.system + R"(", "locale": {"language": ")" + lang.code + R"("}})");
+    return device;
+}
+
+/// Every speech line the run says it played is found in its recording `wav`, as far as it played,
+/// from the clips the build spoke for `speechKey` in `code`. The goodbye and the ending's lines
+/// are never cut short; the others may be, by the child's next press.
+void ExpectEveryLineInTheRecording(const Played& p, const fs::path& wav, const std::string& speechKey,
+                                   const std::string& code) {
+    const std::vector<speech_match::Heard> heard = speech_match::HeardLines(p.lines);
+    EXPECT_FALSE(heard.empty()) << p.result.output;
+    auto recording = engine::AudioClip::Load(wav.string());
+    ASSERT_TRUE(recording) << wav;
+    const std::vector<float> rec = speech_match::Mono4k(*recording);
+    const fs::path clips = fs::path(MAKEOVER_GENERATED_CONTENT) / speechKey / ("res-" + code);
+    for (const auto& h : heard) {
+        const bool whole = h.name == "IntroTutorial05" || h.name.rfind("Ending0", 0) == 0;
+        if (whole) {
+            EXPECT_LT(h.cutAfter, 0) << h.name << " was cut after " << h.cutAfter << " s";
+        }
+        auto clip = engine::AudioClip::Load((clips / (h.name + ".wav")).string());
+        ASSERT_TRUE(clip) << h.name;
+        const speech_match::Match m = speech_match::Find(rec, speech_match::Mono4k(*clip), h.at, h.cutAfter);
+        EXPECT_TRUE(m.whole()) << speechKey << "/" << h.name << " at " << h.at << " s: " << m.found << " of "
+                               << m.stretches << " stretches heard, worst " << m.worst;
+    }
+}
+
 }  // namespace
 
 class AutoplayRunTest : public ::testing::Test {
@@ -240,7 +279,8 @@ TEST_F(AutoplayRunTest, PlaysThePlaceholderToItsEndingPressingTheCheckButtonWher
 TEST_F(AutoplayRunTest, PlaysTheNailGameFromItsIntroBackToTheMainMenu) {
     tools_test::TempDir out;
     const fs::path wav = out.path() / "run.wav";
-    Played p = Play("lb_zebb", 900, out.path(), nullptr, {"--audio-out", wav.string()});
+    Played p = Play("lb_zebb", 900, out.path(), nullptr,
+                    {"--device", SpeechDevice(out.path(), kEnglish).string(), "--audio-out", wav.string()});
     ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
     EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
 
@@ -279,7 +319,7 @@ TEST_F(AutoplayRunTest, PlaysTheNailGameFromItsIntroBackToTheMainMenu) {
     EXPECT_TRUE(p.Has("[Autoplay] back in MainScene: the game is over")) << p.result.output;
     EXPECT_TRUE(std::any_of(p.pictures.begin(), p.pictures.end(),
                             [](const std::string& f) { return f.find("stage_Ending") != std::string::npos; }));
-    EXPECT_GT(fs::file_size(wav), 44u);
+    ExpectEveryLineInTheRecording(p, wav, "zebb_stage_speech", "en");
     ExpectOnePhotoOfTheEnding(p, out.path());
 }
 
@@ -343,7 +383,9 @@ std::vector<double> LoudnessPerSecond(const fs::path& file) {
 TEST_F(AutoplayRunTest, PlaysTheFaceGameFromItsIntroBackToTheMainMenuWithSound) {
     tools_test::TempDir sound;
     const fs::path wav = sound.path() / "tuvi.wav";
-    Played p = Play("lb_tuvi", 300, sound.path(), nullptr, {"--audio-out", wav.string()});  // the game takes about 70 s
+    // The game takes about 70 s.
+    Played p = Play("lb_tuvi", 300, sound.path(), nullptr,
+                    {"--device", SpeechDevice(sound.path(), kEnglish).string(), "--audio-out", wav.string()});
     ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
     EXPECT_EQ(p.stages, kEveryStage) << p.result.output;
 
@@ -388,57 +430,34 @@ TEST_F(AutoplayRunTest, PlaysTheFaceGameFromItsIntroBackToTheMainMenuWithSound) 
     ASSERT_GE(loud.size(), 60u);
     const auto audible = std::count_if(loud.begin(), loud.begin() + 60, [](double r) { return r > 500; });
     EXPECT_GE(audible, 55) << "of the first 60 seconds";
+    ExpectEveryLineInTheRecording(p, wav, "tuvi_stage_speech", "en");
     ExpectOnePhotoOfTheEnding(p, sound.path());
 }
 
 
 // ---- speech heard whole ----------------------------------------------------------------------
 
-struct Language {
-    const char* code;    ///< folder of the spoken clips, res-<code>
-    const char* system;  ///< the device's system language
-};
 
 class HairGameSpeech : public AutoplayRunTest, public ::testing::WithParamInterface<Language> {};
 
 TEST_P(HairGameSpeech, EveryLineTheRunPlaysIsInItsRecording) {
     const Language lang = GetParam();
     tools_test::TempDir run;
-    const fs::path device = run.path() / "device.json";
-    tools_test::WriteFile(device, std::string(R"({"name": "speech-)") + lang.code + R"(", "systemLanguage": ")" +
-                                      lang.system + R"(", "locale": {"language": ")" + lang.code + R"("}})");
     const fs::path wav = run.path() / "run.wav";
-    Played p = Play("lb_miro", 900, run.path(), nullptr, {"--device", device.string(), "--audio-out", wav.string()});
+    Played p = Play("lb_miro", 900, run.path(), nullptr,
+                    {"--device", SpeechDevice(run.path(), lang).string(), "--audio-out", wav.string()});
     ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
     ASSERT_EQ(p.stages, kEveryStage) << p.result.output;
 
-    const std::vector<speech_match::Heard> heard = speech_match::HeardLines(p.lines);
     std::set<std::string> names;
-    for (const auto& h : heard) names.insert(h.name);
+    for (const auto& h : speech_match::HeardLines(p.lines)) names.insert(h.name);
     // The guide's intro, Miro's tutorials and one of her three ending lines.
     for (const char* line : {"Intro01", "Intro02", "Intro03", "IntroTutorial01", "IntroTutorial04", "IntroTutorial05",
                              "Stage01Tutorial01", "Stage03Tutorial01", "Stage04Tutorial01"})
         EXPECT_TRUE(names.count(line)) << line << " never played\n" << p.result.output;
     const int endings = static_cast<int>(names.count("Ending01") + names.count("Ending02") + names.count("Ending03"));
     EXPECT_EQ(endings, 1) << p.result.output;
-
-    auto recording = engine::AudioClip::Load(wav.string());
-    ASSERT_TRUE(recording) << wav;
-    const std::vector<float> rec = speech_match::Mono4k(*recording);
-    const fs::path clips = fs::path(MIRO_GENERATED_SPEECH) / (std::string("res-") + lang.code);
-    for (const auto& h : heard) {
-        // The goodbye and the ending's line are never cut short; the others may be, by the
-        // child's next press, and count as far as they played.
-        const bool whole = h.name == "IntroTutorial05" || h.name.rfind("Ending0", 0) == 0;
-        if (whole) {
-            EXPECT_LT(h.cutAfter, 0) << h.name << " was cut after " << h.cutAfter << " s";
-        }
-        auto clip = engine::AudioClip::Load((clips / (h.name + ".wav")).string());
-        ASSERT_TRUE(clip) << h.name;
-        const speech_match::Match m = speech_match::Find(rec, speech_match::Mono4k(*clip), h.at, h.cutAfter);
-        EXPECT_TRUE(m.whole()) << h.name << " at " << h.at << " s: " << m.found << " of " << m.stretches
-                               << " stretches heard, worst " << m.worst;
-    }
+    ExpectEveryLineInTheRecording(p, wav, "miro_stage_speech", lang.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HairGameSpeech,
