@@ -28,12 +28,13 @@ Component* GameObject::AddComponent(std::string_view typeName) {
 GameObject* GameObject::Find(std::string_view name) { return World::Current().Find(name); }
 
 void GameObject::Attach(std::unique_ptr<Component> c, std::string typeName) {
-    Component* raw = c.release();
+    World& world = World::Current();
+    Component* raw = c.get();
     raw->m_gameObject = this;
     raw->m_typeName = std::move(typeName);
     if (raw->name.empty()) raw->name = name;
     m_components.push_back(raw);
-    World::Current().OnComponentAdded(*raw);
+    world.OnComponentAdded(std::move(c));
 }
 
 std::string ComponentTypeName(const std::type_info& type) {

@@ -87,7 +87,7 @@ public:
     /// persistent one. A path "A/B" finds B under a root A.
     static GameObject* Find(std::string_view name);
 
-    /// Internal: takes ownership of a component and runs its creation hooks.
+    /// Internal: lists a component and hands it to the world, which owns it.
     void Attach(std::unique_ptr<Component> c, std::string typeName);
 
 private:
@@ -104,7 +104,7 @@ private:
     }
 
     Transform* m_transform = nullptr;
-    std::vector<Component*> m_components;
+    std::vector<Component*> m_components;  // in order; the world owns them
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     int m_scene = 0;

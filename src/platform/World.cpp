@@ -110,12 +110,10 @@ void World::Register(std::unique_ptr<Object> obj) {
     m_owned[index] = std::move(obj);
 }
 
-void World::RegisterUnowned(Object& obj) { RegisterSlot(obj); }
-
-void World::FreeSlot(Object& obj) {
+std::unique_ptr<Object> World::ReleaseSlot(Object& obj) {
     for (auto& s : m_systems) s->OnObjectDestroyed(obj);
     uint32_t index = obj.m_id.index;
-    if (index == 0 || index >= m_slots.size() || m_slots[index].object != &obj) return;
+    if (index == 0 || index >= m_slots.size() || m_slots[index].object != &obj) return nullptr;
     auto& objects = m_buckets[m_slotBucket[index]].objects;
     auto it = std::lower_bound(objects.begin(), objects.end(), obj.m_instanceId,
                                [](const Object* o, int id) { return o->m_instanceId < id; });
@@ -126,8 +124,7 @@ void World::FreeSlot(Object& obj) {
     // Its member tasks unwind now, while the object's memory is still there for
     // their destructors; every handle to it already reads null.
     detail::CancelTasksOwnedBy(obj);
-    std::unique_ptr<Object> owned = std::move(m_owned[index]);
-    // `owned` (if any) is freed here; components are freed by their object.
+    return std::move(m_owned[index]);
 }
 
 size_t World::LiveObjectCount() const {
@@ -314,7 +311,6 @@ void World::DestroyComponentNow(Component& c) {
     if (it == go.m_components.end()) return;
     go.m_components.erase(it);
     FreeSlot(c);
-    delete &c;
 }
 
 void World::DestroyTree(GameObject& go) {
@@ -358,6 +354,7 @@ void World::DestroyTree(GameObject& go) {
     } else {
         RemoveRoot(go);
     }
+    std::vector<std::unique_ptr<Object>> freed;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
         if (detail::Resolve(g->GetId()) != g) continue;
@@ -371,11 +368,13 @@ void World::DestroyTree(GameObject& go) {
                     m_behavioursDirty = true;
                 }
             }
-            FreeSlot(*c);
+            freed.push_back(ReleaseSlot(*c));
         }
-        std::vector<Component*> comps = std::move(g->m_components);
+        // Every slot of the object's components is free before the first of
+        // them is destroyed; they go last added first.
         g->m_components.clear();
-        for (auto cit = comps.rbegin(); cit != comps.rend(); ++cit) delete *cit;
+        for (auto& c : freed) c.reset();
+        freed.clear();
         g->m_transform = nullptr;
         FreeSlot(*g);
     }
@@ -395,8 +394,9 @@ size_t NextSystemTypeIndex() {
 }
 }  // namespace detail
 
-void World::OnComponentAdded(Component& c) {
-    RegisterUnowned(c);
+void World::OnComponentAdded(std::unique_ptr<Component> owned) {
+    Component& c = *owned;
+    Register(std::move(owned));
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         b->m_listIndex = static_cast<int>(m_behaviours.size());
         m_behaviours.push_back(b);

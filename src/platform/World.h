@@ -86,8 +86,6 @@ public:
         Register(std::move(obj));
         return raw;
     }
-    /// Registers an object owned elsewhere (components owned by their object).
-    void RegisterUnowned(Object& obj);
 
     GameObject* CreateGameObject(std::string name, bool rectTransform);
     /// Destroys at the end of the frame, or after `delay` seconds of game time.
@@ -123,7 +121,9 @@ public:
         explicit HookHold(World& world) : w(world) { ++w.m_hookHold; }
         ~HookHold() { --w.m_hookHold; }
     };
-    void OnComponentAdded(Component& c);
+    /// Takes a component already listed by its object (the world owns every
+    /// object, components included) and runs its creation hooks.
+    void OnComponentAdded(std::unique_ptr<Component> c);
     /// Runs Awake/OnEnable for every active component below `root`.
     void ActivateTree(GameObject& root);
     void PropagateActive(GameObject& go, bool parentActive);
@@ -189,7 +189,10 @@ private:
     friend class Transform;
     void Register(std::unique_ptr<Object> obj);
     void RegisterSlot(Object& obj);
-    void FreeSlot(Object& obj);
+    /// The one path that frees: the handle turns null, tasks unwind, and the
+    /// object is handed back to be freed by the caller (or at once by FreeSlot).
+    [[nodiscard]] std::unique_ptr<Object> ReleaseSlot(Object& obj);
+    void FreeSlot(Object& obj) { std::unique_ptr<Object> freed = ReleaseSlot(obj); }
     void DestroyTree(GameObject& go);
     void DestroyComponentNow(Component& c);
     void CallAwakeEnable(Behaviour& b);
