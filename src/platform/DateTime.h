@@ -1,5 +1,5 @@
 #pragma once
-// The platform's date-time value: a count of 100-nanosecond ticks since
+// A date-time value: a count of 100-nanosecond ticks since
 // 0001-01-01 00:00:00, without a time zone of its own. Whether a value is
 // local or UTC is up to whoever made it (Now() gives local, UtcNow() UTC), so
 // values of both kinds compare and subtract as plain wall-clock readings.
@@ -25,7 +25,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Day of the week, numbered as the platform numbers it (Sunday is 0).
+/// Day of the week, Sunday first (0).
 enum class DayOfWeek { Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday };
 
 class DateTime {

@@ -101,7 +101,8 @@ inline float MoveTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;
     return cur + (target > cur ? maxDelta : -maxDelta);
 }
-/// Rounds half to even, as the platform's rounding does.
+/// Rounds half to even (the floating-point default): halves spread evenly up and
+/// down, so positions rounded every frame do not drift one way.
 inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 inline float Round(float v) { return std::nearbyint(v); }
 inline bool Approximately(float a, float b) {

@@ -56,7 +56,8 @@ private:
 };
 
 /// Raised when code reaches through a null or destroyed reference; the frame
-/// loop catches it and logs it, as the platform's null reference error would be.
+/// loop catches it and logs it, so one component reaching for an object that
+/// is gone ends only its own hook, never the frame for the others.
 class NullReferenceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -14,7 +14,8 @@
 
 namespace Tamsel::Util {
 
-/// "Tamsel::Util::OzSoundManager" as the platform writes full type names.
+/// The full type name ("Tamsel::Util::OzSoundManager"), which names a singleton's
+/// object: unique per type, so two singletons never share an object name.
 std::string FullTypeName(const std::type_info& type);
 
 template <class T>

@@ -277,8 +277,9 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
         return;
     }
     if (!isActiveAndEnabled()) {
-        // The platform does the same: an animator that is not running ignores Play. Games ask
-        // switched-off animators to play on every touch, so this is said once per animator.
+        // An animator that is not running ignores Play: its object is hidden or switched
+        // off, and starting a state there would jump it mid-way when it is shown again. Games
+        // ask switched-off animators to play on every touch, so this is said once per animator.
         if (!m_idleReported) {
             m_idleReported = true;
             const char* why = enabled() ? "its object is inactive" : "the animator is disabled";
@@ -353,7 +354,7 @@ void Animator::Evaluate() {
 void Animator::WriteTrack(const AnimTrack& track, double localTime) {
     if (static_cast<size_t>(track.pathIndex) >= m_bindings.size()) m_bindings.resize(m_controller->paths.size());
     GameObject* go = Resolve(track.pathIndex);
-    if (!go) return;  // The platform skips a path with nothing behind it.
+    if (!go) return;  // Nothing at this path (a part removed or renamed): the other tracks still play.
     const size_t n = track.times.size();
     const float t = static_cast<float>(localTime);
     size_t i = 0;

@@ -44,7 +44,8 @@ struct DeviceProfile {
         bool operator==(const NavigationBar&) const = default;
     };
     struct Locale {
-        /// Lower case as the platform reports it ("ko"; older devices say "iw", "in").
+        /// Lower case, as device profiles record it ("ko"; older devices say "iw", "in",
+        /// which the language lookup maps to their current codes).
         std::string language = "ko";
         /// Upper case, may be empty.
         std::string country = "KR";

@@ -1,6 +1,6 @@
 #pragma once
-// The device's language as the platform reports it (a 32-bit enumeration with
-// fixed values: content keys and preferences store the numbers).
+// The device's language as a 32-bit enumeration with fixed values: content keys
+// and preferences store the numbers, so a value never changes meaning.
 #include <cstdint>
 #include <optional>
 #include <string_view>

@@ -305,8 +305,8 @@ NativeUISystem::NativeUISystem() {
 }
 
 void NativeUISystem::OnInput() {
-    // The back key closes an open dialog first, as the platform's dialogs do;
-    // nothing behind the dialog sees that press.
+    // The back key closes an open dialog first and nothing behind the dialog
+    // sees that press: one press must not both close it and leave the scene.
     if (Input::GetKeyUp(KeyCode::Escape) && NativeUI::HandleBack()) Input::ConsumeKeyUp(KeyCode::Escape);
     NativeUI::Update(Time::unscaledDeltaTime);
 }

@@ -5,7 +5,8 @@
 // The local position (in the base Transform) and the anchored position always
 // describe the same place: local = anchor reference point + anchored position.
 // When the parent's rectangle changes, children keep their anchored positions
-// (their local positions follow), as the platform's UI does. Code that writes
+// (their local positions follow), so a layout built against one screen keeps its
+// margins on every other screen and safe area. Code that writes
 // the local position directly is honoured too: the anchored position is read
 // back from it on the next access.
 #include <array>

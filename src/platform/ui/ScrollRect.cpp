@@ -19,7 +19,8 @@ float RubberDelta(float overStretching, float viewSize) {
            (overStretching < 0 ? -1.f : 1.f);
 }
 
-// A critically damped spring towards `target` (the platform's smooth damp).
+// A critically damped spring towards `target`: it settles as fast as it can
+// without overshooting, so a list pulled past its end slides back without a bounce.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.f / smoothTime;

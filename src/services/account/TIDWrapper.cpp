@@ -30,7 +30,8 @@ State& S() {
     return s;
 }
 
-// Answers go to the receiver object, as the platform's SDK sends its text messages.
+// Answers go to the receiver object by name: the SDK's protocol is text messages to a
+// named object, so an answer arriving after its screen closed finds nobody and is dropped.
 void Deliver(void (TamselIDReceiver::*method)(const std::string&), void (*fallback)(const std::string&),
              const std::string& message) {
     engine::GameObject* go = engine::GameObject::Find(MembershipManager::RECEIVER_NAME);

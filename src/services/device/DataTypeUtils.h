@@ -8,7 +8,7 @@
 
 namespace engine {
 
-/// Stands for the platform's base-10 decimal number (a scaled integer: value = units / 10^scale).
+/// A base-10 decimal number (a scaled integer: value = units / 10^scale), exact where a float is not.
 /// It exists so that a parameter of decimal kind has a type to be recognised by; analytics
 /// sends it as an integer, like the other numeric types.
 struct Decimal {

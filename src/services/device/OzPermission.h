@@ -56,7 +56,7 @@ public:
     virtual engine::Routine corRequestPermission(PermissionType type) = 0;
 };
 
-/// The platform's permission object. Granted when the machine has the thing and lets this user
+/// The permission object of this build. Granted when the machine has the thing and lets this user
 /// use it; otherwise ShouldAsk until an answer was recorded (the type's preference missing or 2),
 /// then Denied. The App Tracking question has no meaning here and is never granted.
 class OzAndroidPermission : public OzPermission {

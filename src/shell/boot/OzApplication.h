@@ -20,7 +20,7 @@ public:
     static constexpr const char* FIRST_OPEN_TIME_KEY = "isFirstOpenAppTime";
     static constexpr const char* FIRST_OPEN_TIME_FORMAT = "yyyyMMddHHmmss";
 
-    /// The platform's application in use.
+    /// The application side in use (the device bridge or the desktop stand-in).
     IOzApplication* application = nullptr;
     std::string openedURLString;
 

@@ -11,7 +11,8 @@
 namespace Tamsel::InteractiveCore::Utils {
 
 namespace {
-// Seven significant digits, as the platform writes a single-precision number.
+// Seven significant digits: all a single-precision number holds, so the logged
+// value reads back as the same float.
 std::string Number(float v) { return fmt::format("{:.7g}", v); }
 }  // namespace
 

@@ -18,7 +18,7 @@ protected:
 
     /// Screen width over height, in single precision.
     static float ScreenAspect();
-    /// The platform's smallest positive float: comparisons with it are effectively strict.
+    /// The smallest positive float: comparisons with it are effectively strict.
     static constexpr float kEpsilon = 1.401298464e-45f;
 };
 
