@@ -1,6 +1,6 @@
-#include "tools/content/Catalog.h"
+#include "contentformat/Catalog.h"
 
-#include "tools/content/Sha256.h"
+#include "contentformat/Sha256.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "tools/content/Sha256.h"
+#include "contentformat/Sha256.h"
 
 #include <openssl/evp.h>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/RunGameDis.h"
 #include "platform/Debug.h"
 #include "services/logging/MakeOverLogSender.h"
 #include "services/logging/MakeOverScreen.h"
@@ -16,7 +17,9 @@ AmountStack::AmountStack(AmountStackType amountStackType) : m_amountStackType(am
 }
 
 void AmountStack::AddAmount(bool isMainScene, int32_t amount) {
-    const std::string key = isMainScene ? ToString(MakeOverScreen::Main) : ToString(MakeOverLogSender::GetCombineScreen());
+    const std::string key =
+        isMainScene ? ToString(MakeOverScreen::Main)
+                    : ToString(MakeOverLogSender::GetCombineScreen(RunGameDis::GameLabel, static_cast<int32_t>(RunGameDis::Stage)));
     auto it = std::find_if(m_diConsumption.begin(), m_diConsumption.end(),
                            [&](const auto& entry) { return entry.first == key; });
     if (it == m_diConsumption.end()) {

@@ -1,5 +1,6 @@
 #include "shell/CoreUI.h"
 
+#include "game/core/RunGameDis.h"
 #include "media/OzSoundManager.h"
 #include "platform/LoadContext.h"
 #include "services/logging/MakeOverLogSender.h"
@@ -14,7 +15,7 @@ void CoreUI::Awake() {
     engine::Ref<CoreUI> self(this);
     m_backBtn->onClick.AddListener([self] {
         Util::OzSoundManager::Instance()->PlaySound(PopupManager::CLICK_SOUND, 1.0f);
-        MakeOverLogSender::SendOnBtn(true, false);
+        MakeOverLogSender::SendOnBtn(true, false, RunGameDis::GameLabel, static_cast<int32_t>(RunGameDis::Stage));
         if (self) self->LoadMain();
     });
 }

@@ -15,7 +15,7 @@
 #include "platform/device/Device.h"
 #include "services/device/ErrorCode.h"
 #include "services/device/OzSettingAppInfomation.h"
-#include "tools/content/Sha256.h"
+#include "contentformat/Sha256.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // a rebuild must be byte-identical, and unsafe or ambiguous content must be refused before any
 // output is touched.
 #include "ToolsSupport.h"
-#include "tools/content/Catalog.h"
-#include "tools/content/Sha256.h"
+#include "contentformat/Catalog.h"
+#include "contentformat/Sha256.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>

@@ -383,7 +383,7 @@ engine::Routine MakeoverFramework::CorNextButton() {
     co_await engine::Seconds{1.f};
     NextButton->gameObject().SetActive(false);
     StopCurrentSpeech();
-    MakeOverLogSender::SendOnBtn(false, false);
+    MakeOverLogSender::SendOnBtn(false, false, RunGameDis::GameLabel, static_cast<int32_t>(RunGameDis::Stage));
     NextProcess();
 }
 
@@ -531,7 +531,8 @@ void MakeoverFramework::ShowOnTheSceneCamera(engine::GameObject& stage) {
 }
 
 void MakeoverFramework::ReportScreen() {
-    Util::OzFirebaseManager::SetScreenView(ToString(MakeOverLogSender::GetCombineScreen()));
+    Util::OzFirebaseManager::SetScreenView(
+        ToString(MakeOverLogSender::GetCombineScreen(RunGameDis::GameLabel, static_cast<int32_t>(RunGameDis::Stage))));
 }
 
 MakeoverFramework::SourceRef MakeoverFramework::PlayEffect(const std::string& name, float volume) {

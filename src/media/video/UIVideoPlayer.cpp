@@ -93,7 +93,7 @@ void UIVideoPlayer::PlayGame(bool isBtnClick) {
 
 void UIVideoPlayer::OnClickHomeBtn() {
     PlayClick();
-    MakeOverLogSender::SendOnBtn(true, true);
+    MakeOverLogSender::SendOnBtn(true, true, RunGameDis::GameLabel, static_cast<int32_t>(RunGameDis::Stage));
     OnHomeAction();
 }
 

@@ -20,8 +20,8 @@
 #include "platform/addressables/AddressableLoaders.h"
 #include "platform/addressables/AddressablesSystem.h"
 #include "platform/addressables/BundleArchive.h"
-#include "tools/content/Catalog.h"
-#include "tools/content/Sha256.h"
+#include "contentformat/Catalog.h"
+#include "contentformat/Sha256.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/MainThread.h"
-#include "tools/content/Sha256.h"
+#include "contentformat/Sha256.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/addressables/AddressableLoaders.h"
-#include "tools/content/Catalog.h"
+#include "contentformat/Catalog.h"
 
 namespace engine {
 

@@ -1,6 +1,5 @@
 #include "services/logging/MakeOverLogSender.h"
 
-#include "game/core/RunGameDis.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/StaticCoroutine.h"
 #include "services/logging/OzFirebaseManager.h"
@@ -21,15 +20,15 @@ MakeOverScreen MakeOverLogSender::GetScreen(std::string_view label) {
     return MakeOverScreen::Main;
 }
 
-MakeOverScreen MakeOverLogSender::GetCombineScreen() {
+MakeOverScreen MakeOverLogSender::GetCombineScreen(std::string_view gameLabel, int32_t stage) {
     int32_t base = 0;
-    if (RunGameDis::GameLabel == "lb_miro")
+    if (gameLabel == "lb_miro")
         base = static_cast<int32_t>(MakeOverScreen::Miro_Hair);
-    else if (RunGameDis::GameLabel == "lb_zebb")
+    else if (gameLabel == "lb_zebb")
         base = static_cast<int32_t>(MakeOverScreen::Zebb_Nail);
-    else if (RunGameDis::GameLabel == "lb_tuvi")
+    else if (gameLabel == "lb_tuvi")
         base = static_cast<int32_t>(MakeOverScreen::Tuvi_Face);
-    return static_cast<MakeOverScreen>(base + static_cast<int32_t>(RunGameDis::Stage));
+    return static_cast<MakeOverScreen>(base + stage);
 }
 
 MakeOverScreen MakeOverLogSender::GetVideoScreen() {
@@ -69,8 +68,8 @@ void MakeOverLogSender::SendQuickPlayTap(std::string_view label) {
     Send("vid_to_game", EventLogData{{PARM_TYPE, ToString(GetScreen(label))}});
 }
 
-void MakeOverLogSender::SendOnBtn(bool isHome, bool isVideo) {
-    const MakeOverScreen screen = isHome && isVideo ? GetVideoScreen() : GetCombineScreen();
+void MakeOverLogSender::SendOnBtn(bool isHome, bool isVideo, std::string_view gameLabel, int32_t stage) {
+    const MakeOverScreen screen = isHome && isVideo ? GetVideoScreen() : GetCombineScreen(gameLabel, stage);
     Send(isHome ? "home_button" : "next_button", EventLogData{{PARM_TYPE, ToString(screen)}});
 }
 

@@ -31,8 +31,10 @@ public:
 
     /// The screen of a menu label ("lb_zebb" Zebb_Nail, "video_miro" Video_Miro, ...); Main otherwise.
     static MakeOverScreen GetScreen(std::string_view label);
-    /// The current game's base screen plus the current stage number (RunGameDis).
-    static MakeOverScreen GetCombineScreen();
+    /// A game's base screen plus its stage number. The game keeps its own choice (this library
+    /// sits below it) and hands it in: `gameLabel` is the menu's ("lb_miro", ...), empty when no
+    /// game is chosen.
+    static MakeOverScreen GetCombineScreen(std::string_view gameLabel, std::int32_t stage);
     /// The screen of the video being played; Main when none or unknown.
     static MakeOverScreen GetVideoScreen();
 
@@ -42,8 +44,9 @@ public:
     static void SendFirstRunLog(MakeOverScreen screen);
     /// The child jumps from a video into its game: "vid_to_game".
     static void SendQuickPlayTap(std::string_view label);
-    /// "home_button" (isHome) or "next_button"; the video's screen for the video player's home button.
-    static void SendOnBtn(bool isHome, bool isVideo);
+    /// "home_button" (isHome) or "next_button" with the screen of the game and stage handed in; the
+    /// video's screen for the video player's home button.
+    static void SendOnBtn(bool isHome, bool isVideo, std::string_view gameLabel, std::int32_t stage);
     /// An item chosen or confirmed: `eventName` with "type" = `itemName`.
     static void SendOnItemBtn(const std::string& eventName, const std::string& itemName);
     /// The share of the stage-2 bar the special tool filled: `eventName` with "percent".

@@ -1,6 +1,6 @@
 #include "tools/content/ContentBuilder.h"
 
-#include "tools/content/Sha256.h"
+#include "contentformat/Sha256.h"
 
 #include "platform/AtomicFile.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/content/Catalog.h"
+#include "contentformat/Catalog.h"
 
 #include <filesystem>
 #include <vector>

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/content/Catalog.h"
-#include "tools/content/Sha256.h"
+#include "contentformat/Catalog.h"
+#include "contentformat/Sha256.h"
 
 using namespace makeover::content;
 

@@ -14,7 +14,7 @@
 #include "platform/addressables/AddressableLoaders.h"
 #include "platform/addressables/Addressables.h"
 #include "platform/addressables/AddressablesSystem.h"
-#include "tools/content/Sha256.h"
+#include "contentformat/Sha256.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/Engine.h"
-#include "tools/content/Catalog.h"
+#include "contentformat/Catalog.h"
 #include "ToolsSupport.h"
 
 namespace addressables_test {

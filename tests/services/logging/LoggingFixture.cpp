@@ -6,7 +6,6 @@
 
 #include <chrono>
 
-#include "game/core/RunGameDis.h"
 #include "platform/Application.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
@@ -145,8 +144,6 @@ void LoggingTest::SetUp() {
     OzSettingAppInfomation::Reload();
     OzLogSender::ResetUserData();
     engine::FirebaseAnalytics::ClearCaptured();
-    RunGameDis::GameLabel.clear();
-    RunGameDis::Stage = Tamsel::Dev::MakeoverStage::None;
     Tamsel::Dev::MakeOverLogSender::s_videoIdSource = nullptr;
 }
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "LoggingFixture.h"
-#include "game/core/RunGameDis.h"
+#include "game/core/MakeoverStage.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/World.h"
 #include "platform/firebase/FirebaseAnalytics.h"
@@ -81,12 +81,8 @@ TEST(MakeOverScreenLookup, LabelsAndGameStages) {
                              Combine{"lb_tuvi", MakeoverStage::Stage04, "Tuvi_Stage04"},
                              Combine{"video_miro", MakeoverStage::Intro, "Main"},
                              Combine{"", MakeoverStage::None, "-1"}}) {
-        RunGameDis::GameLabel = c.label;
-        RunGameDis::Stage = c.stage;
-        EXPECT_EQ(ToString(MakeOverLogSender::GetCombineScreen()), c.name) << c.label;
+        EXPECT_EQ(ToString(MakeOverLogSender::GetCombineScreen(c.label, static_cast<int32_t>(c.stage))), c.name) << c.label;
     }
-    RunGameDis::GameLabel.clear();
-    RunGameDis::Stage = MakeoverStage::None;
 }
 
 TEST_F(CatalogueTest, FirstGameTapSendsFirstMenuOncePerInstallation) {
@@ -127,7 +123,7 @@ TEST_F(CatalogueTest, UnknownLabelSendsMainAndLeavesTheFirstMenuForLater) {
 
 struct ButtonCase {
     const char* name;
-    std::function<void()> press;
+    std::function<void(std::string_view label, std::int32_t stage)> press;
     const char* label;
     MakeoverStage stage;
     const char* videoId;
@@ -139,11 +135,9 @@ class ButtonEvents : public CatalogueTest, public ::testing::WithParamInterface<
 
 TEST_P(ButtonEvents, ReportTheScreenTheyWerePressedOn) {
     const ButtonCase& c = GetParam();
-    RunGameDis::GameLabel = c.label;
-    RunGameDis::Stage = c.stage;
     const std::string videoId = c.videoId;
     MakeOverLogSender::s_videoIdSource = [videoId] { return videoId; };
-    c.press();
+    c.press(c.label, static_cast<std::int32_t>(c.stage));
     FinishSends();
 
     const auto firebase = FirebaseAnalytics::Captured();
@@ -157,17 +151,17 @@ TEST_P(ButtonEvents, ReportTheScreenTheyWerePressedOn) {
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ButtonEvents,
     ::testing::Values(
-        ButtonCase{"NextInFaceStage3", [] { MakeOverLogSender::SendOnBtn(false, false); }, "lb_tuvi",
+        ButtonCase{"NextInFaceStage3", [](auto l, auto s) { MakeOverLogSender::SendOnBtn(false, false, l, s); }, "lb_tuvi",
                    MakeoverStage::Stage03, "", "next_button", "Tuvi_Stage03"},
-        ButtonCase{"HomeInGame", [] { MakeOverLogSender::SendOnBtn(true, false); }, "lb_miro", MakeoverStage::Stage02,
+        ButtonCase{"HomeInGame", [](auto l, auto s) { MakeOverLogSender::SendOnBtn(true, false, l, s); }, "lb_miro", MakeoverStage::Stage02,
                    "video_zebb", "home_button", "Miro_Stage02"},
-        ButtonCase{"HomeInVideoPlayer", [] { MakeOverLogSender::SendOnBtn(true, true); }, "lb_zebb",
+        ButtonCase{"HomeInVideoPlayer", [](auto l, auto s) { MakeOverLogSender::SendOnBtn(true, true, l, s); }, "lb_zebb",
                    MakeoverStage::Ending, "video_miro", "home_button", "Video_Miro"},
-        ButtonCase{"HomeWithUnknownVideo", [] { MakeOverLogSender::SendOnBtn(true, true); }, "", MakeoverStage::None,
+        ButtonCase{"HomeWithUnknownVideo", [](auto l, auto s) { MakeOverLogSender::SendOnBtn(true, true, l, s); }, "", MakeoverStage::None,
                    "video_other", "home_button", "Main"},
-        ButtonCase{"QuickPlay", [] { MakeOverLogSender::SendQuickPlayTap("lb_zebb"); }, "", MakeoverStage::None, "",
+        ButtonCase{"QuickPlay", [](auto, auto) { MakeOverLogSender::SendQuickPlayTap("lb_zebb"); }, "", MakeoverStage::None, "",
                    "vid_to_game", "Zebb_Nail"},
-        ButtonCase{"ItemChosen", [] { MakeOverLogSender::SendOnItemBtn("miro_hair_select", "pink_ribbon_total"); },
+        ButtonCase{"ItemChosen", [](auto, auto) { MakeOverLogSender::SendOnItemBtn("miro_hair_select", "pink_ribbon_total"); },
                    "lb_miro", MakeoverStage::Stage04, "", "miro_hair_select", "pink_ribbon_total"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -234,9 +228,8 @@ TEST_F(CatalogueTest, FirebaseParametersAreTypedAndLogged) {
 }
 
 TEST_F(CatalogueTest, ScreenViewIsThePredefinedEvent) {
-    RunGameDis::GameLabel = "lb_tuvi";
-    RunGameDis::Stage = MakeoverStage::Stage03;
-    OzFirebaseManager::SetScreenView(ToString(MakeOverLogSender::GetCombineScreen()));
+    OzFirebaseManager::SetScreenView(
+        ToString(MakeOverLogSender::GetCombineScreen("lb_tuvi", static_cast<int32_t>(MakeoverStage::Stage03))));
     OzFirebaseManager::SetScreenView("Main");
     const auto firebase = FirebaseAnalytics::Captured();
     ASSERT_EQ(Names(firebase), (std::vector<std::string>{"screen_view", "screen_view"}));
