@@ -7,6 +7,8 @@
 #include "platform/SceneManager.h"
 #include "platform/World.h"
 #include "platform/addressables/Addressables.h"
+#include "services/device/ErrorCode.h"
+#include "shell/ContentErrorDialog.h"
 #include "shell/SceneController.h"
 
 namespace app {
@@ -44,16 +46,20 @@ engine::Routine DirectGameStart::Run() {
             auto warm = Addressables::PrewarmAsync(label);
             if (engine::Application::isHeadless) Addressables::FinishPrewarm();
             while (!warm.IsDone()) co_await engine::NextFrame{};
-        } else
+            engine::SceneManager::LoadSceneAsync("Activity");
+        } else {
             engine::Debug::LogError("[Download] " + label + " failed: " + download.OperationException());
-        engine::SceneManager::LoadSceneAsync("Activity");
+            Tamsel::Dev::ContentErrorDialog::Report(Tamsel::Constant::ErrorCode::GAME_DOWNLOAD_ADRESSABLE_BUNDLE,
+                                                    download.OperationException());
+        }
     } else {
         // No catalogue (no server answered and none is kept from an earlier run): nothing of the
         // game is here. Opened anyway it could only show empty stages and report every picture it
-        // misses; one line says why, and the menu opens.
+        // misses; one line says why, the content error dialog gives its code, and the menu opens.
         engine::Debug::LogError("[Download] " + label + " cannot be played: its content is not here (no content catalogue: " +
                                 init.OperationException() + "); opening the main menu instead");
-        engine::SceneManager::LoadSceneAsync("MainScene");
+        Tamsel::Dev::ContentErrorDialog::Report(Tamsel::Constant::ErrorCode::GAME_DOWNLOAD_ADRESSABLE_CATALOG,
+                                                init.OperationException());
     }
     engine::Destroy(&gameObject());
 }

@@ -8,8 +8,8 @@
 namespace app {
 
 /// Downloads every bundle of a game's label (the loading screen showing, the progress in the
-/// log), then opens "Activity". A failed download is logged and the game opens anyway, so that
-/// it stays behind its loading screen as it would on a device without a network.
+/// log), then opens "Activity". When the content cannot be had (after the download's own
+/// attempts), the content error dialog shows its code and the main menu opens instead.
 class DirectGameStart : public engine::Behaviour {
 public:
     std::string label;

@@ -198,6 +198,7 @@ int main(int argc, char** argv) {
             // content it waits for; otherwise it runs as fast as it can.
             auto* web = eng.world().GetSystem<engine::WebRequestSystem>();
             auto* bundles = eng.world().GetSystem<engine::AddressablesSystem>();
+            // A bundle download waiting to try again counts too: its pause is real time.
             bool transferring = (web && web->ActiveCount() > 0) || (bundles && bundles->ActiveCount() > 0);
             if (transferring) std::this_thread::sleep_until(frameStart + frameBudget);
             continue;

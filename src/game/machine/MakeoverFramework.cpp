@@ -18,9 +18,11 @@
 #include "platform/render/Screenshots.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/ui/Button.h"
+#include "services/device/ErrorCode.h"
 #include "services/device/OzLanguageManager.h"
 #include "services/logging/MakeOverLogSender.h"
 #include "services/logging/OzFirebaseManager.h"
+#include "shell/ContentErrorDialog.h"
 #include "shell/CoreUI.h"
 #include "shell/SceneController.h"
 
@@ -42,9 +44,16 @@ struct CompleteOnExit {
 /// Waits from a task until another piece of work has signalled its end.
 engine::CompletionAwaiter<engine::AsyncCompletion> WaitFor(engine::AsyncCompletion& signal) { return {signal}; }
 
+// A game whose content cannot be had cannot go on: the grown-up is told why and the child is taken
+// back to the menu, instead of waiting in front of an intro that never starts.
+[[noreturn]] void ContentMissing(const std::string& message) {
+    ContentErrorDialog::Report(Constant::ErrorCode::GAME_FRAMEWORK_RESOURCE_NOT_FOUND, message);
+    throw std::runtime_error(message);
+}
+
 engine::Task<std::shared_ptr<const engine::Template>> LoadTemplate(std::string key) {
     auto asset = co_await Addressable::MakeoverGameLoader::LoadAsset<engine::Template>(key);
-    if (!asset) throw std::runtime_error("[Exception] no object template under the key '" + key + "'");
+    if (!asset) ContentMissing("[Exception] no object template under the key '" + key + "'");
     co_return asset;
 }
 
@@ -146,10 +155,10 @@ engine::Task<> MakeoverFramework::SoundDataLoad() {
     const std::string soundKey = m_baseAddresskey + "sound";
     const std::string speechKey = m_baseAddresskey + "speech";
     auto sound = co_await Addressable::MakeoverGameLoader::LoadAsset<Util::SoundData>(soundKey);
-    if (!sound) throw std::runtime_error("[Exception] no sound data under the key '" + soundKey + "'");
+    if (!sound) ContentMissing("[Exception] no sound data under the key '" + soundKey + "'");
     m_soundData = sound;
     auto speech = co_await Addressable::MakeoverGameLoader::LoadAsset<Util::LocSoundData>(speechKey);
-    if (!speech) throw std::runtime_error("[Exception] no speech data under the key '" + speechKey + "'");
+    if (!speech) ContentMissing("[Exception] no speech data under the key '" + speechKey + "'");
     m_speechData = speech;
 }
 

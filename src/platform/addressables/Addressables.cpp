@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <cxxabi.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <sstream>
 
@@ -22,6 +24,7 @@
 #include "platform/addressables/BundleArchive.h"
 #include "contentformat/Catalog.h"
 #include "contentformat/Sha256.h"
+#include "platform/network/WebRequest.h"
 
 namespace engine {
 
@@ -46,6 +49,17 @@ constexpr const char* kCatalogFile = "catalog.json";
 constexpr const char* kHashFile = "catalog.hash";
 
 using Done = std::function<void(bool ok, const std::string& error)>;
+
+// A bundle that fails (cut off, refused, damaged on the way, not storable) is fetched again a few
+// times with a growing pause, then given up: a network that comes back within a few seconds costs
+// the child nothing, and one that does not ends in an error the game can show.
+constexpr int kDefaultAttempts = 3;
+constexpr double kDefaultFirstRetryDelay = 1.0;
+
+// Transfers from the content server: a connection that cannot be made or goes quiet ends the
+// attempt instead of hanging it.
+constexpr double kConnectTimeout = 15;
+constexpr double kStallTimeout = 30;
 
 // What a verified cached file looked like, so that the next use needs a stat only.
 struct VerifiedFile {
@@ -77,6 +91,9 @@ struct State {
     std::string catalogHash;
     std::shared_ptr<detail::OperationState<void>> initOp;
     std::vector<Done> catalogFetchWaiters;  // non-empty while a catalogue download runs
+
+    int attempts = kDefaultAttempts;
+    double firstRetryDelay = kDefaultFirstRetryDelay;
 
     std::map<std::string, VerifiedFile> verified;  // by bundle name
     std::map<AssetKey, std::weak_ptr<const void>> assets;
@@ -199,11 +216,43 @@ bool StatFile(const fs::path& file, VerifiedFile& out) {
     return true;
 }
 
+// The partial file of a bundle's download is named for its content, so that a part left by an
+// attempt that was cut off (in this run or an earlier one) is only ever continued with the same bytes.
+fs::path PartialPath(const BundleInfo& bundle) {
+    fs::path part = CachedBundlePath(bundle.name);
+    part += "." + bundle.sha256.substr(0, 16) + ".part";
+    return part;
+}
+
+// Whatever stands at a cached bundle's place goes, a folder included (remove would refuse one that
+// holds files, and then the bundle could never be stored again).
+void RemoveEntry(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(path, ec)))
+        fs::remove_all(path, ec);
+    else
+        fs::remove(path, ec);
+}
+
 void ForgetBundle(const std::string& bundle) {
     S().verified.erase(bundle);
     S().open.erase(bundle);
-    std::error_code ec;
-    fs::remove(CachedBundlePath(bundle), ec);
+    RemoveEntry(CachedBundlePath(bundle));
+}
+
+std::string TransferError(const WebRequest& r) { return r.url() + ": " + r.error(); }
+
+// A small text from the content server: `done(ok, error, body)` on the main thread.
+void FetchText(const std::string& url, std::uint64_t maxBytes,
+               std::function<void(bool, const std::string&, const std::string&)> done) {
+    WebRequest r = WebRequest::Get(url).SetMaxBytes(maxBytes).SetConnectTimeout(kConnectTimeout).SetStallTimeout(kStallTimeout);
+    r.OnCompleted([r, done = std::move(done)] {
+        if (r.result() == WebRequestResult::Success)
+            done(true, {}, r.text());
+        else
+            done(false, TransferError(r), {});
+    });
+    r.Send();
 }
 
 // True when the cached copy of `bundle` exists and matches the catalogue; a copy that does not is
@@ -240,6 +289,8 @@ bool IsCached(const BundleInfo& bundle) {
 
 // ---- catalogue ---------------------------------------------------------------
 
+void PrunePartials();
+
 bool AdoptCatalog(const std::string& json, const std::string& hash, std::string& error) {
     if (!makeover::content::IsSha256Hex(hash)) {
         error = "[Addressables] catalog.hash is not a SHA-256 digest";
@@ -256,6 +307,7 @@ bool AdoptCatalog(const std::string& json, const std::string& hash, std::string&
         return false;
     }
     S().catalogHash = hash;
+    PrunePartials();
     return true;
 }
 
@@ -283,21 +335,20 @@ void FinishCatalogFetch(bool ok, const std::string& error) {
 void FetchRemoteCatalog(Done done) {
     S().catalogFetchWaiters.push_back(std::move(done));
     if (S().catalogFetchWaiters.size() > 1) return;  // joins the running download
-    auto& sys = AddressablesSystem::Current();
-    sys.Start({RemoteUrl(kHashFile), {}, kMaxHashBytes}, [](TransferResult hashResult) {
-        if (!hashResult.ok) return FinishCatalogFetch(false, "[Addressables] " + hashResult.error);
-        std::string hash = TrimAscii(hashResult.body);
+    FetchText(RemoteUrl(kHashFile), kMaxHashBytes, [](bool hashOk, const std::string& hashError, const std::string& hashBody) {
+        if (!hashOk) return FinishCatalogFetch(false, "[Addressables] " + hashError);
+        std::string hash = TrimAscii(hashBody);
         if (!makeover::content::IsSha256Hex(hash))
             return FinishCatalogFetch(false, "[Addressables] catalog.hash is not a SHA-256 digest");
-        AddressablesSystem::Current().Start(
-            {RemoteUrl(kCatalogFile), {}, kMaxCatalogBytes}, [hash](TransferResult jsonResult) {
-                if (!jsonResult.ok) return FinishCatalogFetch(false, "[Addressables] " + jsonResult.error);
+        FetchText(
+            RemoteUrl(kCatalogFile), kMaxCatalogBytes, [hash](bool ok, const std::string& jsonError, const std::string& json) {
+                if (!ok) return FinishCatalogFetch(false, "[Addressables] " + jsonError);
                 std::string error;
-                if (!AdoptCatalog(jsonResult.body, hash, error)) return FinishCatalogFetch(false, error);
+                if (!AdoptCatalog(json, hash, error)) return FinishCatalogFetch(false, error);
                 const fs::path dir = S().cacheDir;
                 // The catalogue before its hash: a crash between the two leaves a pair that does not
                 // match, which the next start drops.
-                if (!WriteFileAtomically(dir / kCatalogFile, jsonResult.body) ||
+                if (!WriteFileAtomically(dir / kCatalogFile, json) ||
                     !WriteFileAtomically(dir / kHashFile, hash))
                     Debug::LogWarning("[Addressables] the catalogue could not be kept in " + dir.string());
                 FinishCatalogFetch(true, {});
@@ -305,13 +356,35 @@ void FetchRemoteCatalog(Done done) {
     });
 }
 
+// "<bundle>.zip.<16 hex digits>.part": the partial file of a bundle download, which a later attempt
+// continues.
+bool IsBundlePartial(const std::string& name) {
+    if (!name.ends_with(".part") || name.size() < 5 + 17) return false;
+    const std::string digits = name.substr(name.size() - 5 - 16, 16);
+    return name[name.size() - 5 - 17] == '.' &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
 void RemoveStalePartials(const fs::path& dir) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
-        // Temporaries of the atomic writer left by a killed run end in ".tmp-<pid>-<n>".
-        if (name.size() > 5 && (name.ends_with(".part") || name.find(".tmp-") != std::string::npos))
-            fs::remove(e.path(), ec);
+        // Temporaries of the atomic writer left by a killed run end in ".tmp-<pid>-<n>"; a bundle's
+        // partial file stays for its download to continue (PrunePartials drops those of other content).
+        if (name.find(".tmp-") != std::string::npos || (name.ends_with(".part") && !IsBundlePartial(name)))
+            RemoveEntry(e.path());
+    }
+}
+
+// Once a catalogue is in use, partial files of bundles it does not list (old content) are dropped.
+void PrunePartials() {
+    if (!S().catalog || S().cacheDir.empty()) return;
+    std::set<std::string> wanted;
+    for (const auto& b : S().catalog->bundles) wanted.insert(PartialPath(b).filename().string());
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(S().cacheDir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (IsBundlePartial(name) && !wanted.count(name)) RemoveEntry(e.path());
     }
 }
 
@@ -331,6 +404,68 @@ void WhenInitialized(Done fn) {
 
 // ---- bundles -------------------------------------------------------------------
 
+void StartAttempt(const std::shared_ptr<AddressablesSystem::BundleFetch>& fetch, const BundleInfo& bundle);
+
+void EndFetch(const std::shared_ptr<AddressablesSystem::BundleFetch>& fetch, const std::string& error) {
+    fetch->finished = true;
+    if (World::CurrentOrNull()) {
+        auto& list = AddressablesSystem::Current().bundleFetches();
+        list.erase(std::remove(list.begin(), list.end(), fetch), list.end());
+    }
+    auto waiters = std::move(fetch->waiters);
+    for (auto& w : waiters) w(error.empty(), error);
+}
+
+void AttemptEnded(const std::shared_ptr<AddressablesSystem::BundleFetch>& fetch, const BundleInfo& bundle) {
+    const WebRequest& r = fetch->request;
+    std::string error;
+    if (r.result() != WebRequestResult::Success) {
+        error = "[Addressables] bundle " + bundle.name + ": " + TransferError(r);
+    } else if (r.downloadedBytes() != bundle.size) {
+        // The hash matched, so this cannot be, unless the catalogue lists a size its own hash denies.
+        error = "[Addressables] bundle " + bundle.name + ": " + std::to_string(r.downloadedBytes()) +
+                " bytes instead of " + std::to_string(bundle.size);
+        ForgetBundle(bundle.name);
+    } else {
+        VerifiedFile v;
+        if (StatFile(CachedBundlePath(bundle.name), v)) {
+            v.sha256 = bundle.sha256;
+            S().verified[bundle.name] = v;
+        }
+    }
+    if (error.empty()) return EndFetch(fetch, {});
+    if (fetch->attempt >= std::max(1, S().attempts) || !World::CurrentOrNull()) return EndFetch(fetch, error);
+    const double delay = S().firstRetryDelay * static_cast<double>(1 << std::min(fetch->attempt - 1, 10));
+    Debug::LogWarning(error + "; trying again in " + fmt::format("{:g}", delay) + " s (attempt " +
+                      std::to_string(fetch->attempt + 1) + " of " + std::to_string(S().attempts) + ")");
+    AddressablesSystem::Current().After(delay, [fetch, bundle] {
+        if (fetch->finished) return;
+        StartAttempt(fetch, bundle);
+    });
+}
+
+void StartAttempt(const std::shared_ptr<AddressablesSystem::BundleFetch>& fetch, const BundleInfo& bundle) {
+    ++fetch->attempt;
+    // Whatever took the bundle's place or its partial file's (a folder, say) goes first, and a
+    // cache folder removed while the game ran is made again.
+    const fs::path final = CachedBundlePath(bundle.name);
+    const fs::path part = PartialPath(bundle);
+    std::error_code ec;
+    fs::create_directories(final.parent_path(), ec);
+    if (fs::exists(fs::symlink_status(final, ec))) ForgetBundle(bundle.name);
+    if (auto st = fs::symlink_status(part, ec); fs::exists(st) && !fs::is_regular_file(st)) RemoveEntry(part);
+    fetch->request = WebRequest::Download(RemoteUrl(bundle.file), final)
+                         .SetPartialFile(part)
+                         .SetMaxBytes(bundle.size)
+                         .SetExpectedSha256(bundle.sha256)
+                         .SetConnectTimeout(kConnectTimeout)
+                         .SetStallTimeout(kStallTimeout);
+    fetch->request.OnCompleted([fetch, bundle] {
+        if (!fetch->finished) AttemptEnded(fetch, bundle);
+    });
+    fetch->request.Send();
+}
+
 void FetchBundle(const BundleInfo& bundle, Done done) {
     auto& sys = AddressablesSystem::Current();
     for (auto& f : sys.bundleFetches())
@@ -344,43 +479,7 @@ void FetchBundle(const BundleInfo& bundle, Done done) {
     fetch->size = bundle.size;
     fetch->waiters.push_back(std::move(done));
     sys.bundleFetches().push_back(fetch);
-
-    static std::uint64_t partCounter = 0;
-    fs::path part = CachedBundlePath(bundle.name);
-    part += "." + std::to_string(++partCounter) + ".part";
-    const fs::path final = CachedBundlePath(bundle.name);
-    const std::string name = bundle.name;
-    fetch->transferId = sys.Start({RemoteUrl(bundle.file), part, bundle.size}, [fetch, part, final, name](TransferResult r) {
-        fetch->finished = true;
-        std::string error;
-        std::error_code ec;
-        if (!r.ok) {
-            error = "[Addressables] bundle " + name + ": " + r.error;
-        } else if (r.bytes != fetch->size) {
-            error = "[Addressables] bundle " + name + ": " + std::to_string(r.bytes) + " bytes instead of " +
-                    std::to_string(fetch->size);
-        } else if (r.sha256 != fetch->sha256) {
-            error = "[Addressables] bundle " + name + ": SHA-256 does not match the catalogue";
-        } else {
-            fs::rename(part, final, ec);
-            if (ec) error = "[Addressables] bundle " + name + ": cannot be kept: " + ec.message();
-        }
-        if (error.empty()) {
-            VerifiedFile v;
-            if (StatFile(final, v)) {
-                v.sha256 = fetch->sha256;
-                S().verified[name] = v;
-            }
-        } else {
-            fs::remove(part, ec);
-        }
-        if (World::CurrentOrNull()) {
-            auto& list = AddressablesSystem::Current().bundleFetches();
-            list.erase(std::remove(list.begin(), list.end(), fetch), list.end());
-        }
-        auto waiters = std::move(fetch->waiters);
-        for (auto& w : waiters) w(error.empty(), error);
-    });
+    StartAttempt(fetch, bundle);
 }
 
 struct DownloadBatch {
@@ -420,9 +519,8 @@ void FetchAll(const std::vector<BundleInfo>& bundles, Done done, std::function<f
             auto batch = weak.lock();
             if (!batch || batch->total == 0 || !World::CurrentOrNull()) return 0.f;
             std::uint64_t got = batch->finishedBytes;
-            auto& sys = AddressablesSystem::Current();
             for (auto& f : batch->fetches)
-                if (!f->finished) got += sys.Received(f->transferId);
+                if (!f->finished && !f->request.IsDone()) got += f->request.downloadedBytes();
             return std::min(1.f, static_cast<float>(static_cast<double>(got) / static_cast<double>(batch->total)));
         };
     }
@@ -502,6 +600,11 @@ void Addressables::RegisterPathVariable(std::string name, std::function<std::str
 
 void Addressables::SetCacheFolder(std::string dir) { S().cacheOverride = std::move(dir); }
 
+void Addressables::SetRetryPolicy(int attempts, double firstDelaySeconds) {
+    S().attempts = std::max(1, attempts);
+    S().firstRetryDelay = std::max(0.0, firstDelaySeconds);
+}
+
 const std::string& Addressables::RemoteBase() { return S().remoteBase; }
 const std::string& Addressables::CacheFolder() { return S().cacheDir; }
 bool Addressables::IsInitialized() { return static_cast<bool>(S().catalog); }
@@ -518,6 +621,8 @@ void Addressables::Reset() {
     s.catalogHash.clear();
     s.initOp.reset();
     s.catalogFetchWaiters.clear();
+    s.attempts = kDefaultAttempts;
+    s.firstRetryDelay = kDefaultFirstRetryDelay;
     s.verified.clear();
     s.assets.clear();
     s.StopWarmer();
@@ -564,9 +669,9 @@ AsyncOperationHandle<std::vector<std::string>> Addressables::CheckForCatalogUpda
     auto op = std::make_shared<detail::OperationState<std::vector<std::string>>>();
     WhenInitialized([op](bool ok, const std::string& error) {
         if (!ok) return op->Fail(error);
-        AddressablesSystem::Current().Start({RemoteUrl(kHashFile), {}, kMaxHashBytes}, [op](TransferResult r) {
-            if (!r.ok) return op->Fail("[Addressables] " + r.error);
-            const std::string hash = TrimAscii(r.body);
+        FetchText(RemoteUrl(kHashFile), kMaxHashBytes, [op](bool fetched, const std::string& why, const std::string& body) {
+            if (!fetched) return op->Fail("[Addressables] " + why);
+            const std::string hash = TrimAscii(body);
             if (!makeover::content::IsSha256Hex(hash))
                 return op->Fail("[Addressables] catalog.hash is not a SHA-256 digest");
             std::vector<std::string> ids;

@@ -7,8 +7,11 @@
 // (<persistent data>/bundles unless set), and a cached file is used only after
 // it matched the catalogue's size and SHA-256. A download goes to a temporary
 // name, is checked, and only then renamed into place, so a half-written or
-// damaged file is never loaded; a cached file that fails the check is deleted
-// and fetched again at the next request.
+// damaged file is never loaded; a cached file that fails the check (or
+// anything else standing at its place, such as a folder) is deleted and
+// fetched again at the next request. A bundle download that fails is tried
+// again a few times, with a growing pause, before the request fails; a part
+// of it that arrived before a transfer was cut off is continued, not fetched again.
 //
 // Names accepted wherever a key is asked for: a download key ("miro_stage_0"),
 // a label carried by several keys ("lb_miro", "default") or an asset address
@@ -46,6 +49,10 @@ public:
     static void RegisterPathVariable(std::string name, std::function<std::string()> value);
     /// The cache folder; empty (the default) means <persistent data>/bundles, fixed at initialisation.
     static void SetCacheFolder(std::string dir);
+
+    /// How often a bundle download is tried before it fails (at least 1; 3 by default) and the pause
+    /// before the second attempt in seconds (1 by default), doubled before each further one.
+    static void SetRetryPolicy(int attempts, double firstDelaySeconds);
 
     /// The base address in use (after initialisation), without a trailing "/".
     static const std::string& RemoteBase();

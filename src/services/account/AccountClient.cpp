@@ -26,6 +26,7 @@ ServiceReply FromRequest(const engine::WebRequest& request, bool session) {
         case engine::WebRequestResult::ConnectionError:
             reply.outcome = LooksLikeTimeout(request.error()) ? ServiceOutcome::TimedOut : ServiceOutcome::Offline;
             return reply;
+        case engine::WebRequestResult::DataProcessingError:  // downloads only
         case engine::WebRequestResult::Aborted:
         case engine::WebRequestResult::InProgress:
             break;

@@ -37,6 +37,7 @@ protected:
         Addressables::Reset();
         m_server = std::make_unique<ContentServer>();
         Addressables::SetRemoteLoadPath(m_server->base() + "/");
+        Addressables::SetRetryPolicy(3, kPause);
     }
     void TearDown() override {
         Addressables::Reset();
@@ -53,6 +54,15 @@ protected:
     void Restart() {
         Addressables::Reset();
         Addressables::SetRemoteLoadPath(m_server->base());
+        Addressables::SetRetryPolicy(3, kPause);
+    }
+    /// Pause before the second attempt of a failing bundle: short, so that failures stay quick.
+    static constexpr double kPause = 0.02;
+    int Retries() const {
+        const std::string log = LogText();
+        int n = 0;
+        for (size_t at = log.find("trying again"); at != std::string::npos; at = log.find("trying again", at + 1)) ++n;
+        return n;
     }
     fs::path Cache() const { return dataDir().path() / "bundles"; }
     fs::path Cached(const std::string& bundle) const { return Cache() / (bundle + ".zip"); }
@@ -259,6 +269,70 @@ TEST_F(AddressablesTest, BundleThatDoesNotMatchTheCatalogueIsNeverKept) {
     testing_support::WriteFile(served, good);
     Download("miro_stage_1");
     EXPECT_EQ(SizeOf("miro_stage_1"), 0);
+}
+
+// A refused bundle is fetched again a bounded number of times, with pauses, before the request
+// fails; a server that is mended in the meantime is not given up on.
+TEST_F(AddressablesTest, RefusedBundleIsTriedAgainAFewTimes) {
+    Await(Addressables::InitializeAsync());
+    const fs::path served = m_server->root() / "bundles" / "miro_stage_1.zip";
+    const std::string good = testing_support::ReadFile(served);
+    std::string corrupt = good;
+    corrupt[corrupt.size() / 2] ^= 0x01;
+    testing_support::WriteFile(served, corrupt);
+
+    auto op = Await(Addressables::DownloadDependenciesAsync("miro_stage_1"));
+    EXPECT_EQ(op.Status(), AsyncOperationStatus::Failed);
+    EXPECT_NE(op.OperationException().find("SHA-256"), std::string::npos) << op.OperationException();
+    EXPECT_EQ(Retries(), 2) << LogText();
+    EXPECT_TRUE(HasLineContaining("(attempt 3 of 3)")) << LogText();
+
+    // Mended while the download waits for its second attempt.
+    Addressables::SetRetryPolicy(3, 0.5);
+    auto again = Addressables::DownloadDependenciesAsync("miro_stage_1");
+    ASSERT_TRUE(RunUntil(engine(), [&] { return Retries() == 3; }));
+    testing_support::WriteFile(served, good);
+    again = Await(again);
+    EXPECT_EQ(again.Status(), AsyncOperationStatus::Succeeded) << again.OperationException();
+    EXPECT_EQ(Retries(), 3);
+    EXPECT_EQ(SizeOf("miro_stage_1"), 0);
+}
+
+// Whatever stands where the cache keeps a bundle or its partial file (a folder, with files in it)
+// is cleared away, and a cache folder that went is made again.
+TEST_F(AddressablesTest, CacheRecoversFromWhatStandsInItsPlace) {
+    Await(Addressables::InitializeAsync());
+    const std::string sha = m_server->Served().FindBundle("miro_stage_1")->sha256;
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases{
+        {"a folder in place of the bundle",
+         [&] { testing_support::WriteFile(Cached("miro_stage_1") / "inside.txt", "x"); }},
+        {"a folder in place of its partial file",
+         [&] { testing_support::WriteFile(Cache() / ("miro_stage_1.zip." + sha.substr(0, 16) + ".part") / "x", "x"); }},
+        {"the cache folder removed", [&] { fs::remove_all(Cache()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Addressables::ClearDependencyCacheAsync("miro_stage_1");
+        RunFrames(2);
+        c.damage();
+        Download("miro_stage_1");
+        EXPECT_TRUE(fs::is_regular_file(Cached("miro_stage_1")));
+        EXPECT_EQ(fs::file_size(Cached("miro_stage_1")), ServedSize("miro_stage_1"));
+        EXPECT_EQ(SizeOf("miro_stage_1"), 0);
+    }
+
+    // A file where the cache folder should be: every attempt fails, saying why, until it is gone.
+    fs::remove_all(Cache());
+    testing_support::WriteFile(Cache(), "not a folder");
+    auto op = Await(Addressables::DownloadDependenciesAsync("miro_stage_1"));
+    EXPECT_EQ(op.Status(), AsyncOperationStatus::Failed);
+    EXPECT_NE(op.OperationException().find("cannot write"), std::string::npos) << op.OperationException();
+    fs::remove(Cache());
+    Download("miro_stage_1");
 }
 
 TEST_F(AddressablesTest, MissingBundleOrServerFailsTheDownload) {

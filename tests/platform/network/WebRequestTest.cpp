@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "TestWorld.h"
 #include "ToolsSupport.h"
@@ -19,6 +21,7 @@
 #include "platform/Task.h"
 #include "platform/network/Dns.h"
 #include "platform/network/WebRequest.h"
+#include "tools/content/Sha256.h"
 
 namespace {
 
@@ -62,6 +65,11 @@ protected:
         for (int i = 0; i < 70000; ++i) picture += static_cast<char>(i * 7);  // NULs included
         tools_test::WriteFile(s_root->path() / "pics" / "event.png", picture);
         s_picture = picture;
+        std::string bundle;
+        uint32_t x = 12345;
+        for (int i = 0; i < 3 << 20; ++i) bundle += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+        tools_test::WriteFile(s_root->path() / "bundles" / "big.zip", bundle);
+        s_bundle = bundle;
         s_server = std::make_unique<tools_test::ServerProcess>(
             std::vector<std::string>{"--root", s_root->path().string(), "--data", s_data->path().string()});
     }
@@ -86,7 +94,157 @@ protected:
     static inline std::unique_ptr<tools_test::TempDir> s_data;
     static inline std::unique_ptr<tools_test::ServerProcess> s_server;
     static inline std::string s_picture;
+    static inline std::string s_bundle;
 };
+
+// An answer that announces the whole body and sends only its first `sent` bytes before the
+// connection drops: a network that goes away in the middle of a download.
+class CutOffAnswer {
+public:
+    CutOffAnswer(std::string body, size_t sent) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_fd, 4) != 0)
+            throw std::runtime_error("cannot listen");
+        socklen_t len = sizeof addr;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this, body = std::move(body), sent] {
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0) return;
+            char buffer[4096];
+            (void)::recv(c, buffer, sizeof buffer, 0);
+            const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+            (void)::send(c, head.data(), head.size(), MSG_NOSIGNAL);
+            (void)::send(c, body.data(), sent, MSG_NOSIGNAL);
+            ::close(c);
+        });
+    }
+    ~CutOffAnswer() {
+        ::shutdown(m_fd, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_fd);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+namespace fs = std::filesystem;
+
+// Download mode: the body goes to its file through a partial twin, hashed on the way.
+TEST_F(WebRequestTest, DownloadGoesToItsFileWithItsHash) {
+    tools_test::TempDir dir;
+    const fs::path target = dir.path() / "big.zip";
+    const std::string sha = makeover::content::Sha256Hex(s_bundle);
+    WebRequest r = WebRequest::Download(s_server->url("/bundles/big.zip"), target)
+                       .SetMaxBytes(s_bundle.size())
+                       .SetExpectedSha256(sha)
+                       .Send();
+    ASSERT_TRUE(Finish(r));
+    EXPECT_EQ(r.result(), WebRequestResult::Success) << r.error();
+    EXPECT_EQ(r.sha256(), sha);
+    EXPECT_EQ(r.downloadedBytes(), s_bundle.size());
+    EXPECT_EQ(r.resumedFrom(), 0u);
+    EXPECT_EQ(r.text(), "") << "the body is not kept in memory too";
+    EXPECT_TRUE(tools_test::ReadFile(target) == s_bundle);
+    EXPECT_FALSE(fs::exists(dir.path() / "big.zip.part"));
+}
+
+// The worker moves a transfer on while no frame runs; only the completion waits for a frame.
+TEST_F(WebRequestTest, TransfersGoOnBetweenFrames) {
+    tools_test::TempDir dir;
+    WebRequest r = WebRequest::Download(s_server->url("/bundles/big.zip"), dir.path() / "big.zip").Send();
+    auto* system = world().GetSystem<engine::WebRequestSystem>();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (system->ActiveCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(system->ActiveCount(), 0u) << "the transfer waited for frames";
+    EXPECT_EQ(r.downloadedBytes(), s_bundle.size());
+    EXPECT_FALSE(r.IsDone()) << "completion runs in a frame, on the main thread";
+    RunFrames(1);
+    EXPECT_TRUE(r.IsDone());
+    EXPECT_EQ(r.result(), WebRequestResult::Success) << r.error();
+}
+
+// A transfer cut off keeps what arrived; the next one asks only for the rest and the whole file is
+// still hashed, so a part that does not belong to the file is found out.
+TEST_F(WebRequestTest, DownloadCutOffIsContinuedByARange) {
+    tools_test::TempDir dir;
+    const fs::path target = dir.path() / "big.zip";
+    const fs::path part = dir.path() / "big.zip.part";
+    const std::string sha = makeover::content::Sha256Hex(s_bundle);
+    {
+        CutOffAnswer cut(s_bundle, s_bundle.size() / 3);
+        WebRequest r = WebRequest::Download(cut.url("/big.zip"), target).SetExpectedSha256(sha).Send();
+        ASSERT_TRUE(Finish(r));
+        EXPECT_EQ(r.result(), WebRequestResult::ConnectionError) << r.error();
+    }
+    ASSERT_EQ(fs::file_size(part), s_bundle.size() / 3);
+    EXPECT_FALSE(fs::exists(target));
+
+    WebRequest rest = WebRequest::Download(s_server->url("/bundles/big.zip"), target)
+                          .SetMaxBytes(s_bundle.size())
+                          .SetExpectedSha256(sha)
+                          .Send();
+    ASSERT_TRUE(Finish(rest));
+    EXPECT_EQ(rest.result(), WebRequestResult::Success) << rest.error();
+    EXPECT_EQ(rest.resumedFrom(), s_bundle.size() / 3);
+    EXPECT_EQ(rest.sha256(), sha);
+    EXPECT_TRUE(tools_test::ReadFile(target) == s_bundle);
+    EXPECT_FALSE(fs::exists(part));
+
+    // A part whose bytes are not the file's start: the continued whole does not match and goes.
+    fs::remove(target);
+    tools_test::WriteFile(part, std::string(1000, 'x'));
+    WebRequest wrong = WebRequest::Download(s_server->url("/bundles/big.zip"), target).SetExpectedSha256(sha).Send();
+    ASSERT_TRUE(Finish(wrong));
+    EXPECT_EQ(wrong.result(), WebRequestResult::DataProcessingError);
+    EXPECT_NE(wrong.error().find("SHA-256"), std::string::npos) << wrong.error();
+    EXPECT_FALSE(fs::exists(part));
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(WebRequestTest, DownloadRefusalsLeaveNothingBehind) {
+    tools_test::TempDir dir;
+    tools_test::WriteFile(dir.path() / "a-file", "x");
+    struct Case {
+        const char* what;
+        std::string path;
+        fs::path target;
+        std::string sha;
+        uint64_t maxBytes;
+        WebRequestResult result;
+        const char* message;
+    };
+    const std::string sha = makeover::content::Sha256Hex(s_bundle);
+    const Case cases[] = {
+        {"other bytes than expected", "/bundles/big.zip", dir.path() / "a.zip", std::string(64, '0'), 0,
+         WebRequestResult::DataProcessingError, "SHA-256"},
+        {"longer than allowed", "/bundles/big.zip", dir.path() / "b.zip", sha, 1000, WebRequestResult::ConnectionError,
+         "larger than 1000"},
+        {"missing on the server", "/bundles/none.zip", dir.path() / "c.zip", sha, 0, WebRequestResult::ProtocolError,
+         "404"},
+        {"no place to write", "/bundles/big.zip", dir.path() / "a-file" / "d.zip", sha, 0,
+         WebRequestResult::DataProcessingError, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WebRequest r =
+            WebRequest::Download(s_server->url(c.path), c.target).SetExpectedSha256(c.sha).SetMaxBytes(c.maxBytes).Send();
+        ASSERT_TRUE(Finish(r));
+        EXPECT_EQ(r.result(), c.result) << r.error();
+        EXPECT_NE(r.error().find(c.message), std::string::npos) << r.error();
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(c.target, ec));
+        EXPECT_FALSE(fs::exists(fs::path(c.target) += ".part", ec));
+    }
+}
 
 TEST_F(WebRequestTest, GetText) {
     WebRequest r = WebRequest::Get(s_server->url("/version/hello.txt")).Send();
