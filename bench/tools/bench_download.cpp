@@ -171,6 +171,30 @@ void BM_DownloadCurlProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_DownloadCurlProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The curl program storing the file, as the game must, in the folder the game's cache is in.
+void BM_DownloadCurlProgramToFile(benchmark::State& state) {
+    const std::string tool = MAKEOVER_CURL_TOOL;
+    if (tool.empty() || !fs::exists(tool)) {
+        state.SkipWithError("the curl program is not installed");
+        return;
+    }
+    fs::create_directories(g_data);
+    const fs::path out = g_data / "curl.zip";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(out);
+        state.ResumeTiming();
+        const pid_t pid = Spawn({tool, "-s", "-f", "-o", out.string(), g_url}, -1);
+        if (pid < 0 || Wait(pid) != 0) {
+            state.SkipWithError("curl failed");
+            break;
+        }
+    }
+    fs::remove(out);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_DownloadCurlProgramToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
 }  // namespace
 
 int main(int argc, char** argv) {

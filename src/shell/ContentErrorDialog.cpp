@@ -4,6 +4,7 @@
 #include "platform/SceneManager.h"
 #include "platform/localization/Localization.h"
 #include "platform/native/NativeUI.h"
+#include "platform/render/Screenshots.h"
 #include "shell/SceneController.h"
 
 namespace Tamsel::Dev {
@@ -33,6 +34,7 @@ void ContentErrorDialog::Report(std::int32_t code, const std::string& reason) {
         OpenDialogId() = engine::NativeUI::ShowDialog(engine::Localization::GetText("content_error_title"), Message(code),
                                                       engine::Localization::GetText("alert_button_ok"),
                                                       [] { OpenDialogId() = 0; });
+        engine::Screenshots::Capture("content_error");
     }
     // The menu is where another game (or this one, once the network is back) can be chosen.
     if (engine::SceneManager::GetActiveScene().name != SceneController::MAIN_SCENE)

@@ -311,6 +311,23 @@ TEST_F(ServerTest, TrickledRequestsAreCutOffAndOthersAreServedMeanwhile) {
     EXPECT_EQ(Events().size(), 5u);
 }
 
+// A small request whose body stops coming is let go after a few seconds, well before the 30 s a
+// large body may take, and nothing of it is recorded.
+TEST_F(ServerTest, AStalledBodyIsCutOffSoon) {
+    Start();
+    std::vector<std::unique_ptr<RawClient>> stalled;
+    for (int i = 0; i < 8; ++i) {
+        stalled.push_back(std::make_unique<RawClient>(server->port()));
+        stalled.back()->Send("POST /q.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                             "Content-Length: 200\r\n\r\ndata={\"a\":");
+    }
+    bool allCut = true;
+    for (auto& c : stalled) allCut = c->ClosedWithin(15) && allCut;
+    EXPECT_TRUE(allCut) << "a stalled body keeps its connection";
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(PostLog(GameBody(Json{{"after", "stalls"}})).status, 200);
+}
+
 TEST_F(ServerTest, OversizeBodiesAre413AndNothingIsRecorded) {
     Start();
     const std::string huge = "data=" + std::string(9 * 1024 * 1024, 'x');

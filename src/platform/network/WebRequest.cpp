@@ -543,6 +543,8 @@ void WebRequestSystem::Driver::Begin(const std::shared_ptr<WebRequestState>& sta
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     // A file is stored as it is sent; its hash and size are those of the bytes on the wire.
     if (!s.downloadMode()) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Large reads: a bundle of tens of megabytes arrives in a few thousand writes, not tens of thousands.
+    if (s.downloadMode()) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024);
     const std::string agent = "makeover/" + Application::version;
     curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     if (s.timeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s.timeout * 1000 + 0.5));

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -31,8 +32,15 @@ public:
         m_headerBytes = 0;
         m_inHeaders = true;
     }
-    void BeginBody() {
-        m_deadline = Clock::now() + m_limits.bodyTimeout;
+    /// `declaredLength` is the request's Content-Length, or -1 when it has none (chunked).
+    void BeginBody(long long declaredLength) {
+        auto allowed = m_limits.bodyTimeout;
+        if (declaredLength >= 0 && m_limits.minBodyBytesPerSecond > 0) {
+            const auto transfer = std::chrono::milliseconds(static_cast<long long>(declaredLength) * 1000 /
+                                                            static_cast<long long>(m_limits.minBodyBytesPerSecond));
+            allowed = std::min(allowed, m_limits.bodyGrace + transfer);
+        }
+        m_deadline = Clock::now() + allowed;
         m_inHeaders = false;
     }
     /// Waits up to `timeout` for the first byte of a next request, in short slices so that a
@@ -170,7 +178,14 @@ bool HardenedServer::process_and_close_socket(socket_t sock) {
         t_requestStart = Clock::now();
         bool closed = false;
         const bool last = served + 1 == m_limits.maxRequestsPerConnection;
-        ok = process_request(stream, last, closed, [&stream](httplib::Request&) { stream.BeginBody(); });
+        ok = process_request(stream, last, closed, [&stream](httplib::Request& request) {
+            long long length = -1;
+            if (request.has_header("Content-Length")) {
+                const std::string value = request.get_header_value("Content-Length");
+                if (std::from_chars(value.data(), value.data() + value.size(), length).ec != std::errc()) length = -1;
+            }
+            stream.BeginBody(length);
+        });
         if (!ok || closed) break;
     }
     ::shutdown(sock, SHUT_RDWR);

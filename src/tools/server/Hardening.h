@@ -22,6 +22,11 @@ struct ServerLimits {
     std::size_t maxHeaderBytes = 64u * 1024;
     /// The body must arrive within this once the headers are in.
     std::chrono::milliseconds bodyTimeout{30000};
+    /// A body of declared length must arrive sooner: within bodyGrace plus its length at
+    /// minBodyBytesPerSecond (never later than bodyTimeout), so that a small request whose body
+    /// stalls holds its worker for seconds, not for the whole body time-out.
+    std::chrono::milliseconds bodyGrace{5000};
+    std::size_t minBodyBytesPerSecond = 64u * 1024;
     /// A kept-alive connection with no new request for this long is closed.
     std::chrono::milliseconds idleTimeout{5000};
     /// Requests served on one connection before it is closed.

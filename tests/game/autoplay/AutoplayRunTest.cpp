@@ -17,6 +17,8 @@
 
 #include "SpeechMatch.h"
 #include "ToolsSupport.h"
+#include "tools/content/Catalog.h"
+#include "tools/content/Sha256.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Texture.h"
 
@@ -324,10 +326,23 @@ TEST_F(AutoplayRunTest, PlaysTheNailGameFromItsIntroBackToTheMainMenu) {
 }
 
 TEST_F(AutoplayRunTest, ANailGameWhoseEndingCharacterIsMissingEndsInTheMenu) {
-    // The served content without the ending character's bundle.
+    // The served content with a bundle in place of the ending character's that downloads as the
+    // catalogue says but does not hold the ending character (another character's bundle).
     tools_test::TempDir root;
     fs::copy(MAKEOVER_SERVER_ROOT, root.path() / "root", fs::copy_options::recursive);
-    ASSERT_TRUE(fs::remove(root.path() / "root" / "bundles" / "zebb_character_ending.zip"));
+    const fs::path served = root.path() / "root";
+    const std::string stranger = tools_test::ReadFile(served / "bundles" / "zebb_character_0.zip");
+    tools_test::WriteFile(served / "bundles" / "zebb_character_ending.zip", stranger);
+    auto catalog = makeover::content::ParseCatalog(tools_test::ReadFile(served / "catalog.json"));
+    for (auto& b : catalog.bundles)
+        if (b.name == "zebb_character_ending") {
+            b.size = stranger.size();
+            b.sha256 = makeover::content::Sha256Hex(stranger);
+        }
+    catalog.version = catalog.ComputeVersion();
+    const std::string json = makeover::content::WriteCatalog(catalog);
+    tools_test::WriteFile(served / "catalog.json", json);
+    tools_test::WriteFile(served / "catalog.hash", makeover::content::Sha256Hex(json));
     fs::create_directories(root.path() / "data");
     tools_test::ServerProcess server({"--root", (root.path() / "root").string(), "--data", (root.path() / "data").string()});
     tools_test::TempDir run;
@@ -339,6 +354,48 @@ TEST_F(AutoplayRunTest, ANailGameWhoseEndingCharacterIsMissingEndsInTheMenu) {
     EXPECT_TRUE(p.Has("[Autoplay] back in MainScene: the game is over")) << p.result.output;
     // Nothing stood in for the ending character: no ending taps, no ending check button.
     EXPECT_EQ(p.Count("[Autoplay] tap the check button"), 4) << p.result.output;
+}
+
+// A server whose bundle does not match its catalogue: the game tries it a few times, then tells the
+// grown-up with the bundle error's code and takes the child to the menu instead of the game.
+TEST_F(AutoplayRunTest, AGameWhoseBundleIsCorruptEndsInTheMenuWithTheContentErrorDialog) {
+    tools_test::TempDir root;
+    fs::copy(MAKEOVER_SERVER_ROOT, root.path() / "root", fs::copy_options::recursive);
+    const fs::path bundle = root.path() / "root" / "bundles" / "miro_stage_0.zip";
+    std::string bytes = tools_test::ReadFile(bundle);
+    ASSERT_FALSE(bytes.empty());
+    bytes[bytes.size() / 2] ^= 0x5a;
+    tools_test::WriteFile(bundle, bytes);
+    fs::create_directories(root.path() / "data");
+    tools_test::ServerProcess server({"--root", (root.path() / "root").string(), "--data", (root.path() / "data").string()});
+    tools_test::TempDir run;
+    // The dialog stays open, so the menu's picture shows it.
+    Played p = Play("lb_miro", 30, run.path(), &server, {"--dialogs", "none"});
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
+    EXPECT_TRUE(p.stages.empty()) << "the game never started: " << p.result.output;
+    // Before the dialog: the first attempt and two more, after pauses. (The menu's own download of the
+    // game's key tries again later, and fails the same way without a second dialog.)
+    int retries = 0;
+    for (const std::string& line : p.lines) {
+        if (line.rfind("[ContentError] ", 0) == 0) break;
+        if (line.find("miro_stage_0") != std::string::npos && line.find("trying again") != std::string::npos) ++retries;
+    }
+    EXPECT_EQ(retries, 2) << p.result.output;
+    const auto shown = std::find_if(p.lines.begin(), p.lines.end(),
+                                    [](const std::string& l) { return l.rfind("[NativePopup] show: ", 0) == 0; });
+    ASSERT_NE(shown, p.lines.end()) << p.result.output;
+    EXPECT_NE(shown->find("Error code: 404"), std::string::npos) << *shown;
+    EXPECT_EQ(std::count_if(p.lines.begin(), p.lines.end(),
+                            [](const std::string& l) { return l.rfind("[NativePopup] show: ", 0) == 0; }),
+              1)
+        << "one dialog, however many bundles failed: " << p.result.output;
+    const fs::path menu = p.Picture("scene_MainScene");
+    ASSERT_FALSE(menu.empty()) << "the menu was never shown: " << p.result.output;
+    EXPECT_TRUE(p.Picture("scene_Activity").empty()) << p.result.output;
+    // The dialog's white panel sits in the middle of the menu's picture.
+    EXPECT_GT(CountPixels(menu, 860, 440, 1060, 640, [](engine::Rgba c) { return c.r > 240 && c.g > 240 && c.b > 240; }),
+              20000)
+        << menu;
 }
 
 namespace {

@@ -273,21 +273,25 @@ TEST_F(MachineTest, StageFourShowsTheCheckButtonAndASecondPressIsIgnored) {
     EXPECT_EQ(fw->CurrentMakeoverStage(), MakeoverStage::Stage04) << "the placeholder leaves stage 4 on its timer";
 }
 
-TEST_F(MachineTest, WithoutItsContentTheGameStaysBehindTheLoadingScreen) {
+// A game whose content cannot be had says so to the grown-up, with the resource error's code, and
+// takes the child back to the menu instead of leaving the intro waiting for ever.
+TEST_F(MachineTest, WithoutItsContentTheGameShowsTheErrorAndGoesBackToTheMenu) {
     // Nothing listens on port 1: every bundle load fails.
     m_settleLoads = false;
     Addressables::Reset();
     OzSettingAppInfomation::SetServerOverride("http://127.0.0.1:1");
     ASSERT_TRUE(RunUntil([&] { return HasLineContaining("no object template under the key 'empty_stage_0'"); }))
         << LogText();
-    RunFor(2.0);
-    EmptyFramework* fw = Framework();
-    ASSERT_NE(fw, nullptr);
-    EXPECT_EQ(fw->CurrentMakeoverStage(), MakeoverStage::Intro);
-    EXPECT_FALSE(fw->m_currentStage);
-    EXPECT_FALSE(fw->m_stageSpawned);
-    EXPECT_TRUE(HasLine("[Debug] show loading:True"));
-    EXPECT_FALSE(HasLine("[Debug] show loading:False"));
+    EXPECT_TRUE(HasLineContaining("[ContentError] 300 [Exception] no object template under the key 'empty_stage_0'"))
+        << LogText();
+    // One dialog (in the device's language), however many of the game's loads failed.
+    const std::string log = LogText();
+    const size_t shown = log.find("[NativePopup] show: ");
+    ASSERT_NE(shown, std::string::npos) << log;
+    EXPECT_NE(log.substr(shown, log.find('\n', shown) - shown).find(": 300 ["), std::string::npos) << log;
+    EXPECT_EQ(log.find("[NativePopup] show: ", shown + 1), std::string::npos) << log;
+    ASSERT_TRUE(RunUntil([&] { return engine::SceneManager::GetActiveScene().name == "MainScene"; })) << LogText();
+    EXPECT_EQ(Framework(), nullptr);
 }
 
 TEST_F(MachineTest, ExecutablePlaysThePlaceholderAgainstTheLoopbackServer) {
