@@ -3,7 +3,6 @@
 #include "content/AddressableManager.h"
 #include "platform/Debug.h"
 #include "platform/Screen.h"
-#include "shell/ContentErrorDialog.h"
 #include "services/device/OzLanguageManager.h"
 
 namespace Tamsel::Dev {
@@ -50,13 +49,11 @@ void DownloadIcon::Start() {
             self->m_downloading = false;
             if (self->m_downloadBar) self->m_downloadBar->gameObject().SetActive(false);
         },
-        [self, key](std::string reason, int32_t code) {
+        [self, key](std::string, int32_t) {
             engine::Debug::Log("[Download] bundle download fail");
             s_keyReady[key] = false;
             m_isVaildBundle = false;
             if (self) self->m_downloading = false;
-            // The download has had its own attempts by now: the grown-up is told, with the code.
-            ContentErrorDialog::Report(code, reason + key);
         },
         [self](float progress) {
             if (self && self->m_downloadBar) self->m_downloadBar->SetValueWithoutNotify(progress);

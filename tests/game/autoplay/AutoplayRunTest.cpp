@@ -374,7 +374,7 @@ TEST_F(AutoplayRunTest, AGameWhoseBundleIsCorruptEndsInTheMenuWithTheContentErro
     ASSERT_EQ(p.result.exitCode, 0) << p.result.output;
     EXPECT_TRUE(p.stages.empty()) << "the game never started: " << p.result.output;
     // Before the dialog: the first attempt and two more, after pauses. (The menu's own download of the
-    // game's key tries again later, and fails the same way without a second dialog.)
+    // game's key tries again later and fails the same way; the menu keeps that to its download bar.)
     int retries = 0;
     for (const std::string& line : p.lines) {
         if (line.rfind("[ContentError] ", 0) == 0) break;
@@ -388,7 +388,7 @@ TEST_F(AutoplayRunTest, AGameWhoseBundleIsCorruptEndsInTheMenuWithTheContentErro
     EXPECT_EQ(std::count_if(p.lines.begin(), p.lines.end(),
                             [](const std::string& l) { return l.rfind("[NativePopup] show: ", 0) == 0; }),
               1)
-        << "one dialog, however many bundles failed: " << p.result.output;
+        << "one dialog: " << p.result.output;
     const fs::path menu = p.Picture("scene_MainScene");
     ASSERT_FALSE(menu.empty()) << "the menu was never shown: " << p.result.output;
     EXPECT_TRUE(p.Picture("scene_Activity").empty()) << p.result.output;
