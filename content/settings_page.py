@@ -186,7 +186,8 @@ def language_list():
                                          "anchoredPosition": [0, 4], "sizeDelta": [0, 3 * 130 + 12]},
             "components": [img("Account/tid_field", sliced=True),
                            {"type": "ScrollRect", "content": "Viewport/Content", "viewport": "Viewport",
-                            "horizontal": False, "movementType": "Clamped"}],
+                            "horizontal": False, "movementType": "Clamped"},
+                           {"type": "DropdownTriggerActive"}],  # turns the arrow while the list is open
             "children": [{"name": "Viewport", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 1],
                                                        "sizeDelta": [-12, -12]},
                           "components": [{"type": "RectMask2D"}],

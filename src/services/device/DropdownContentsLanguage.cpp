@@ -129,11 +129,20 @@ void DropdownContentsLanguage::Load(const engine::Json& data, engine::LoadContex
 
 void DropdownTriggerActive::Awake() {
     try {
+        // The popup the list opened in (the list is made inside it); with two popups open, the
+        // other one's arrow must not turn. Any holder in the scene otherwise.
+        for (engine::Transform* t = transform().parent(); t && !m_popup; t = t->parent())
+            for (auto* b : t->gameObject().GetComponents<engine::Behaviour>())
+                if (auto* holder = dynamic_cast<IDropdownArrowHolder*>(b)) {
+                    infoPopup = holder;
+                    m_popup = b;
+                    break;
+                }
         for (auto* b : engine::FindObjectsOfType<engine::Behaviour>()) {
+            if (m_popup) break;
             if (auto* holder = dynamic_cast<IDropdownArrowHolder*>(b)) {
                 infoPopup = holder;
                 m_popup = b;
-                break;
             }
         }
     } catch (const std::exception& e) {
