@@ -26,8 +26,8 @@
 #include "platform/Engine.h"
 #include "platform/addressables/Addressables.h"
 #include "platform/network/WebRequest.h"
-#include "tools/content/Catalog.h"
-#include "tools/content/Sha256.h"
+#include "contentformat/Catalog.h"
+#include "contentformat/Sha256.h"
 
 extern char** environ;
 

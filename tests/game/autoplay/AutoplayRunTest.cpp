@@ -17,8 +17,8 @@
 
 #include "SpeechMatch.h"
 #include "ToolsSupport.h"
-#include "tools/content/Catalog.h"
-#include "tools/content/Sha256.h"
+#include "contentformat/Catalog.h"
+#include "contentformat/Sha256.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Texture.h"
 

@@ -21,7 +21,7 @@
 #include "platform/Task.h"
 #include "platform/network/Dns.h"
 #include "platform/network/WebRequest.h"
-#include "tools/content/Sha256.h"
+#include "contentformat/Sha256.h"
 
 namespace {
 
