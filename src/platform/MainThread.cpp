@@ -46,8 +46,12 @@ bool MainThread::IsMainThread() { return std::this_thread::get_id() == g_mainThr
 void MainThread::BindToCurrentThread() { g_mainThread = std::this_thread::get_id(); }
 
 void MainThread::Clear() {
-    std::lock_guard lock(g_mutex);
-    g_queue.clear();
+    // Dropped work is destroyed outside the lock: what it holds may post or clear in turn.
+    decltype(g_queue) dropped;
+    {
+        std::lock_guard lock(g_mutex);
+        dropped.swap(g_queue);
+    }
 }
 
 namespace detail {

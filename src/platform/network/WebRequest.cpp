@@ -92,8 +92,23 @@ struct WebRequestState {
 
 namespace {
 
+// The completion of a finished transfer, on its way to the main thread. If the queue is dropped
+// before it runs (the world is torn down first), it still lets go of the request's callbacks:
+// they usually hold the request itself, which holds this state, and neither would ever be freed.
+struct PendingCompletion {
+    std::shared_ptr<WebRequestState> state;
+    PendingCompletion() = default;
+    PendingCompletion(const PendingCompletion&) = delete;
+    PendingCompletion& operator=(const PendingCompletion&) = delete;
+    ~PendingCompletion() {
+        if (state && !state->done) state->callbacks.clear();
+    }
+};
+
 void PostCompletion(const std::shared_ptr<WebRequestState>& state) {
-    MainThread::Post([state] { state->Complete(); });
+    auto pending = std::make_shared<PendingCompletion>();
+    pending->state = state;
+    MainThread::Post([pending] { pending->state->Complete(); });
 }
 
 std::string Trim(std::string_view s) {

@@ -20,6 +20,7 @@
 #include "platform/Routine.h"
 #include "platform/Task.h"
 #include "platform/network/Dns.h"
+#include "platform/MainThread.h"
 #include "platform/network/WebRequest.h"
 #include "contentformat/Sha256.h"
 
@@ -425,6 +426,30 @@ TEST_F(WebRequestTest, EngineShutdownAbortsWithoutCallbacks) {
     EXPECT_TRUE(r.IsDone());
     EXPECT_EQ(r.result(), WebRequestResult::Aborted);
     EXPECT_EQ(callbacks, 0);
+}
+
+// A finished transfer whose completion never runs (the queue is dropped with the world) must still
+// free what its callbacks hold: a request that keeps itself alive through its own callback would
+// otherwise never be freed.
+TEST_F(WebRequestTest, ACompletionDroppedUnrunFreesItsCallbacks) {
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = token;
+    {
+        auto request = std::make_shared<WebRequest>(WebRequest::Get(s_server->url("/version/hello.txt")));
+        request->Send();
+        request->OnCompleted([request, token] { ++*token; });
+    }
+    token.reset();
+    auto* system = world().GetSystem<engine::WebRequestSystem>();
+    ASSERT_NE(system, nullptr);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((system->ActiveCount() > 0 || engine::MainThread::Pending() == 0) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(system->ActiveCount(), 0u);
+    ASSERT_GT(engine::MainThread::Pending(), 0u);
+    EXPECT_FALSE(watch.expired());
+    engine::MainThread::Clear();
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(WebRequestTest, HeadersWithLineBreaksAreRefused) {
