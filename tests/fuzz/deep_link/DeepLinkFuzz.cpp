@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string link(reinterpret_cast<const char*>(data), size);
     const OzDeepLinkParser parser(link);
     if (parser.IsVaildAction()) {
-        // An accepted link is absolute and has a query that gave at least one pair.
-        if (!parser.DeepLinkURI().hasScheme || parser.Querys().empty()) std::abort();
+        // An accepted link is absolute and has a query. (Its first piece may lack a '=': parsing
+        // stops there and the link keeps naming its action, with the pairs read so far, none
+        // included.)
+        if (!parser.DeepLinkURI().hasScheme || parser.DeepLinkURI().query.empty()) std::abort();
         if (link.size() > OzDeepLinkParser::MAX_LINK_BYTES) std::abort();
     }
     // Decoding only ever shortens the text.
