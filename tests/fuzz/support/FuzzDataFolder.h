@@ -19,12 +19,17 @@ inline const std::filesystem::path& DataFolder(const char* name) {
         fs::path d = base / ("makeover-fuzz-" + std::string(name) + "-" + std::to_string(::getpid()));
         fs::create_directories(d);
         engine::Application::SetPersistentDataPath(d.string());
+        return d;
+    }();
+    // Registered once `dir` is made, so that it runs before `dir` is destroyed at exit.
+    static const bool removedAtExit = [] {
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(dir, ec);
         });
-        return d;
+        return true;
     }();
+    (void)removedAtExit;
     return dir;
 }
 
