@@ -37,9 +37,19 @@ function(makeover_videos)
     LINES ${src}/video_lines.json
     OUTPUT_DIR ${speech_dir}
     OUTPUTS_VAR speech)
+  # Every film has the guide (miro_art/wub) and the hair game's art; the face and nail films also
+  # draw their own game's art, which only their clips depend on, so a change to that art renders
+  # six clips again, not twenty-four.
   file(GLOB_RECURSE art CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/content/miro_art/*.json
     ${PROJECT_SOURCE_DIR}/content/miro_stage_sound/*.json)
+  foreach(game tuvi zebb)
+    file(GLOB_RECURSE art_${game} CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/content/${game}_art/*.sprite.json
+      ${PROJECT_SOURCE_DIR}/content/${game}_stage_sound/*.clip.json)
+  endforeach()
+  set(art_video_tuvi ${art_tuvi})
+  set(art_video_zebb ${art_zebb})
   file(GLOB tool_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/tools/video/*.cpp
     ${PROJECT_SOURCE_DIR}/src/tools/video/*.h)
   set(tool_args --rigs ${src}/rigs.json --art ${PROJECT_SOURCE_DIR}/content --art ${PROJECT_SOURCE_DIR}/assets/Resources)
@@ -64,7 +74,7 @@ function(makeover_videos)
           OUTPUT ${out}
           COMMAND makeover-video --storyboard ${src}/${film}.json ${tool_args} --speech ${speech_dir}
                   --language ${lang} --size ${size} --out ${out}
-          DEPENDS ${tool_sources} ${src}/${film}.json ${src}/rigs.json ${art} ${lines}
+          DEPENDS ${tool_sources} ${src}/${film}.json ${src}/rigs.json ${art} ${art_${film}} ${lines}
           COMMENT "Rendering the video ${key}"
           VERBATIM)
         list(APPEND outputs ${out})
