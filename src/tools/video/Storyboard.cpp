@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioSynth.h"
 #include "platform/render/ShapeSprite.h"
+#include "tools/video/TitleLettering.h"
 
 namespace makeover::video {
 
@@ -259,6 +260,15 @@ Storyboard Storyboard::Load(const json& board, const json& rigs, const std::stri
         title.size = t.value("size", title.size);
         title.color = Colour(t, "color", title.color);
         title.outline = Colour(t, "outline", title.outline);
+        // A character no font of the lettering has would show as a box in every frame of the
+        // title: refuse the film instead of rendering it.
+        if (!s.m_lettering) s.m_lettering = std::make_shared<TitleLettering>();
+        if (auto missing = s.m_lettering->Undrawable(title.text); !missing.empty()) {
+            std::string list;
+            for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+            Fail("the title \"" + title.text + "\" in '" + language + "' has " + list +
+                 ", which none of the titles' fonts draws");
+        }
         s.m_titles.push_back(std::move(title));
     }
 
@@ -389,19 +399,14 @@ void Storyboard::DrawFrame(engine::Canvas2D& canvas, double t) const {
         const float alpha = static_cast<float>(std::min({1.0, (t - title.from) / kTitleFade, (title.to - t) / kTitleFade}));
         // Titles pop in: a little larger at first, settling to their size.
         const float grow = 1.0f + 0.25f * std::max(0.0f, 1.0f - static_cast<float>((t - title.from) / kTitleFade));
-        engine::TextStyle style{.font = "NanumSquareRoundB", .size = std::max(8, static_cast<int>(title.size * k * grow)),
-                                .align = engine::TextAlign::Center, .wrapWidth = static_cast<int>(W * 0.9f)};
-        const float cx = (W - style.wrapWidth) / 2.0f;
-        const float top = H / 2 - title.y * k - style.size * 0.6f;
-        const int o = std::max(1, style.size / 14);
+        const int size = std::max(8, static_cast<int>(title.size * k * grow));
+        const float top = H / 2 - title.y * k - size * 0.6f;
         engine::Rgba outline = title.outline;
         outline.a = Alpha(alpha * outline.a / 255.0f);
-        for (int dy = -o; dy <= o; dy += o)
-            for (int dx = -o; dx <= o; dx += o)
-                if (dx || dy) canvas.DrawText(title.text, {cx + dx, top + dy}, style, outline);
         engine::Rgba fill = title.color;
         fill.a = Alpha(alpha * fill.a / 255.0f);
-        canvas.DrawText(title.text, {cx, top}, style, fill);
+        m_lettering->Draw(canvas, title.text, W / 2, top, size, static_cast<int>(W * 0.9f), fill, outline,
+                          std::max(1, size / 14));
     }
 }
 

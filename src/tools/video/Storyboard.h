@@ -19,6 +19,8 @@
 
 namespace makeover::video {
 
+class TitleLettering;
+
 /// Where the tool finds what a storyboard names.
 struct SourceFolders {
     std::vector<std::string> art;  ///< roots searched for "<path>.sprite.json" and sound descriptors
@@ -110,6 +112,8 @@ private:
     std::vector<Actor> m_actors;
     std::vector<Emitter> m_emitters;
     std::vector<Title> m_titles;
+    /// Fonts of the titles; it keeps the sizes it opened, so drawing changes it.
+    mutable std::shared_ptr<TitleLettering> m_lettering;
     std::shared_ptr<const engine::AudioClip> m_music;
     float m_musicVolume = 0.4f;
     std::vector<Cue> m_narration;
