@@ -1,21 +1,15 @@
 #include "shell/account/OzTIDInfoPopup.h"
 
-#include <stdexcept>
-
 #include "media/OzSoundManager.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
-#include "platform/Template.h"
 #include "platform/Transform.h"
-#include "platform/World.h"
 #include "platform/localization/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "services/account/MembershipManager.h"
 #include "services/account/OzMembershipUtils.h"
 #include "services/account/OzTIDWrapper.h"
-#include "shell/PopupManager.h"
-#include "shell/PopupType.h"
 #include "shell/account/OzParentSettingsPopup.h"
 
 namespace Tamsel::Dev {
@@ -25,71 +19,21 @@ using Tid::OzTIDWrapper;
 
 namespace {
 
-engine::Ref<OzTIDInfoPopup>& CurrentRef() {
-    static engine::Ref<OzTIDInfoPopup> current;
-    return current;
-}
-
-engine::Transform& Need(engine::Transform& parent, const std::string& path) {
-    return PopupManager::NeedChild(parent, path, "account popup");
-}
-
-engine::Text& NeedText(engine::Transform& parent, const std::string& path) {
-    auto* text = Need(parent, path).gameObject().GetComponent<engine::Text>();
-    if (!text) throw std::runtime_error("\"" + path + "\" of the account popup has no text");
-    return *text;
-}
-
-// The button's earlier listeners go first, so a second set-up never doubles an action.
-void Bind(engine::Transform& parent, const std::string& path, std::function<void()> action) {
-    auto* button = Need(parent, path).gameObject().GetComponent<engine::Button>();
-    if (!button) throw std::runtime_error("\"" + path + "\" of the account popup is not a button");
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener(std::move(action));
-}
-
 std::string L(const char* key) { return engine::Localization::GetText(key); }
 
 }  // namespace
 
-OzTIDInfoPopup* OzTIDInfoPopup::Current() { return CurrentRef().get(); }
-
-OzTIDInfoPopup* OzTIDInfoPopup::Open() {
-    if (OzTIDInfoPopup* open = Current(); open && open->gameObject().activeInHierarchy()) return open;
-    return PopupManager::InstantiatePopup<OzTIDInfoPopup>(PopupType::infoPopup);
-}
-
-void OzTIDInfoPopup::OpenBehindGate() {
-    OzTIDWrapper::BehindGate([] { Open(); });
-}
-
-void OzTIDInfoPopup::Awake() {
-    try {
-        SetUp();
-        m_built = true;
-    } catch (const std::exception& e) {
-        engine::Debug::Log(std::string("[Exception] ") + e.what());
-        // A popup missing some of its parts would offer buttons that do nothing: it is not shown.
-        gameObject().SetActive(false);
-        engine::Destroy(&gameObject());
-        return;
-    }
-    CurrentRef() = this;
+void OzTIDInfoPopup::OnBuilt() {
     engine::Ref<OzTIDInfoPopup> self(this);
     OzTIDWrapper::refreshAccountDisplays = [self] {
         if (auto* popup = self.get(); popup && popup->built()) popup->ChangeStatusLogin();
     };
 }
 
-void OzTIDInfoPopup::OnDestroy() {
-    if (CurrentRef().get() == this) {
-        CurrentRef() = engine::Ref<OzTIDInfoPopup>{};
-        OzTIDWrapper::refreshAccountDisplays = nullptr;
-    }
-}
+void OzTIDInfoPopup::OnNoLongerCurrent() { OzTIDWrapper::refreshAccountDisplays = nullptr; }
 
 void OzTIDInfoPopup::OnApplicationPause(bool paused) {
-    if (!paused && m_built && gameObject().activeInHierarchy()) ChangeStatusLogin();
+    if (!paused && built() && gameObject().activeInHierarchy()) ChangeStatusLogin();
 }
 
 void OzTIDInfoPopup::SetUp() {
@@ -104,19 +48,19 @@ void OzTIDInfoPopup::SetUp() {
 
     engine::Transform& logout = groupLogout->transform();
     Bind(logout, "btn_login", &OzTIDWrapper::OnLoginPage);
-    NeedText(logout, "btn_login/txt_login").text = L("sign_in");
+    NeedComponent<engine::Text>(logout, "btn_login/txt_login").text = L("sign_in");
     Bind(logout, "btn_signup", &OzTIDWrapper::OnSignupPage);
-    NeedText(logout, "btn_signup/txt_signup").text = L("create_account");
+    NeedComponent<engine::Text>(logout, "btn_signup/txt_signup").text = L("create_account");
 
     engine::Transform& links = groupWeblink->transform();
     Bind(links, "btn_policy", &OzTIDWrapper::OpenPrivacyPolicy);
-    NeedText(links, "btn_policy/txt_policy").text = L("policy");
+    NeedComponent<engine::Text>(links, "btn_policy/txt_policy").text = L("policy");
     Bind(links, "btn_license", &OzTIDWrapper::OpenOLS);
-    NeedText(links, "btn_license/txt_license").text = L("open_source_license");
+    NeedComponent<engine::Text>(links, "btn_license/txt_license").text = L("open_source_license");
     Bind(links, "btn_terms", &OzTIDWrapper::OpenTerms);
-    NeedText(links, "btn_terms/txt_terms").text = L("terms_service");
+    NeedComponent<engine::Text>(links, "btn_terms/txt_terms").text = L("terms_service");
     Bind(links, "btn_logout", &OzTIDWrapper::OnLogout);
-    NeedText(links, "btn_logout/txt_logout").text = L("sign_out");
+    NeedComponent<engine::Text>(links, "btn_logout/txt_logout").text = L("sign_out");
 
     engine::Ref<OzTIDInfoPopup> self(this);
     Bind(panel, "btn_close", [self] { if (auto* p = self.get()) p->OnCloseBtn(); });
@@ -129,14 +73,14 @@ void OzTIDInfoPopup::SetLabels() {
         if (auto* text = title->gameObject().GetComponent<engine::Text>()) text->text = L("setting_popup");
     }
     engine::Transform& labels = groupLabel->transform();
-    NeedText(labels, "label_login").text = L(OzMembershipUtils::IsAuthorized() ? "my_account" : "desc_sign_in");
-    NeedText(labels, "label_language").text = L("desc_content_language");
+    NeedComponent<engine::Text>(labels, "label_login").text = L(OzMembershipUtils::IsAuthorized() ? "my_account" : "desc_sign_in");
+    NeedComponent<engine::Text>(labels, "label_language").text = L("desc_content_language");
 }
 
 void OzTIDInfoPopup::SetLoginGroup() {
     engine::Transform& login = groupLogin->transform();
     Bind(login, "btn_myinfo", &OzTIDWrapper::OnShowProfilePage);
-    NeedText(login, "btn_myinfo/txt_id").text = Kestrano::Tid::MembershipManager::UserEmail();
+    NeedComponent<engine::Text>(login, "btn_myinfo/txt_id").text = Kestrano::Tid::MembershipManager::UserEmail();
 }
 
 void OzTIDInfoPopup::ChangeStatusLogin() {
@@ -161,15 +105,8 @@ void OzTIDInfoPopup::OnCloseBtn() {
 }
 
 void OzTIDInfoPopup::ClosePopup() {
-    if (CurrentRef().get() == this) OzTIDWrapper::refreshAccountDisplays = nullptr;
-    std::erase_if(PopupManager::lstPopups, [this](const engine::Ref<BasePopup>& p) { return p.get() == this; });
-    BasePopup::ClosePopup();
-}
-
-void OzTIDInfoPopup::ChangeDropdownArrowStatus(bool state) {
-    engine::Transform* arrow = transform().Find("panel/language_dropdown/Arrow");
-    if (!arrow) return;
-    arrow->SetLocalEulerAngles(state ? engine::Vector3{180, 0, 0} : engine::Vector3{0, 0, 0});
+    if (Current() == this) OzTIDWrapper::refreshAccountDisplays = nullptr;
+    GatedPopup::ClosePopup();
 }
 
 }  // namespace Tamsel::Dev

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/Object.h"
-#include "services/device/DropdownContentsLanguage.h"
-#include "shell/BasePopup.h"
+#include "shell/PopupType.h"
+#include "shell/account/GatedPopup.h"
 
 namespace engine {
 class GameObject;
@@ -15,37 +15,28 @@ class GameObject;
 
 namespace Tamsel::Dev {
 
-class OzTIDInfoPopup : public BasePopup, public Util::IDropdownArrowHolder {
+class OzTIDInfoPopup : public GatedPopup<OzTIDInfoPopup> {
 public:
+    static constexpr const char* TEMPLATE = PopupType::infoPopup;
+    static constexpr const char* SCREEN = "account popup";
+    static constexpr const char* ARROW = "panel/language_dropdown/Arrow";
+
     engine::Ref<engine::GameObject> groupLogin;
     engine::Ref<engine::GameObject> groupLogout;
     engine::Ref<engine::GameObject> groupLabel;
     engine::Ref<engine::GameObject> groupWeblink;
 
-    /// Instantiates the popup template; null (with an error line) when it cannot be built whole.
-    static OzTIDInfoPopup* Open();
-    /// What the menu's info button does: the gate first, then the popup.
-    static void OpenBehindGate();
-    /// The open popup, or null.
-    static OzTIDInfoPopup* Current();
-
     void ChangeStatusLogin();
     void OnCloseBtn();
     void ClosePopup() override;
-    void ChangeDropdownArrowStatus(bool state) override;
-
-    void Awake() override;
-    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
-    /// False when the set-up failed (the popup then closes itself).
-    bool built() const { return m_built; }
-
 private:
-    void SetUp();
+    void SetUp() override;
+    void OnBuilt() override;
+    void OnNoLongerCurrent() override;
     void SetLabels();
     void SetLoginGroup();
-    bool m_built = false;
 };
 
 }  // namespace Tamsel::Dev
