@@ -7,7 +7,10 @@
 
 #include "platform/Screen.h"
 #include "platform/Time.h"
+#include "platform/World.h"
 #include "platform/device/Device.h"
+#include "platform/input/InputState.h"
+#include "platform/input/InputSystem.h"
 
 namespace engine {
 
@@ -18,50 +21,22 @@ namespace {
 constexpr double kMultiTapSeconds = 0.5;
 constexpr float kMultiTapPixels = 50.f;
 
-enum class EventKind { Touch, MouseButton, MouseMove, Key };
+using State = detail::InputState;
+using Event = detail::InputEvent;
+using EventKind = detail::InputEventKind;
+using detail::ButtonState;
+using detail::LastTap;
+using detail::TouchTrack;
 
-struct Event {
-    EventKind kind;
-    int id = 0;  // finger, button or key code
-    TouchPhase phase = TouchPhase::Began;
-    bool down = false;
-    Vector2 position{};
-    float pressure = 1;
-};
-
-struct TouchTrack {
-    Touch touch;
-    double lastChange = 0;
-};
-
-struct ButtonState {
-    bool held = false;
-    bool down = false;
-    bool up = false;
-};
-
-struct LastTap {
-    bool valid = false;
-    Vector2 position{};
-    double endTime = 0;
-    int count = 0;
-};
-
-struct State {
-    std::vector<Event> pending;
-    std::vector<TouchTrack> tracks;  // in the order the fingers began
-    std::vector<Touch> touches;      // this frame's view of `tracks`
-    ButtonState buttons[Input::kMouseButtons];
-    Vector2 mouse{};
-    std::map<int, ButtonState> keys;
-    LastTap lastTap;
-    std::string pendingText;
-    std::string inputString;
-};
-
+// The current engine's input. Without one (no world, or a world made without the
+// input system) reads see nothing and what is injected is dropped: there is no
+// frame that would ever apply it.
 State& S() {
-    static State s;
-    return s;
+    if (World* world = World::CurrentOrNull())
+        if (auto* system = world->GetSystem<InputSystem>()) return system->state();
+    static State none;
+    none = State{};
+    return none;
 }
 
 Vector2 ClampToScreen(Vector2 p) {

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputState.h"
 
 namespace engine {
 
@@ -47,9 +48,9 @@ int ToButton(uint8_t sdlButton) {
 
 }  // namespace
 
-InputSystem::InputSystem() { Input::Reset(); }
+InputSystem::InputSystem() : m_state(std::make_unique<detail::InputState>()) {}
 
-InputSystem::~InputSystem() { Input::Reset(); }
+InputSystem::~InputSystem() = default;
 
 Vector2 InputSystem::LetterboxMap(int windowW, int windowH, float wx, float wy) {
     const float sw = static_cast<float>(Screen::width), sh = static_cast<float>(Screen::height);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "platform/Math.h"
 #include "platform/World.h"
@@ -23,6 +24,10 @@ struct SDL_Window;
 
 namespace engine {
 
+namespace detail {
+struct InputState;
+}
+
 class InputSystem : public WorldSystem {
 public:
     /// Window point (SDL window coordinates, origin top-left) to screen pixels.
@@ -30,6 +35,9 @@ public:
 
     InputSystem();
     ~InputSystem() override;
+
+    /// This engine's input state (what engine::Input reads and queues into).
+    detail::InputState& state() { return *m_state; }
 
     void OnInput() override;
 
@@ -45,6 +53,7 @@ private:
     Vector2 Map(uint32_t windowId, float wx, float wy) const;
     int FingerSlot(int64_t touchId, int64_t fingerId, bool create);
 
+    std::unique_ptr<detail::InputState> m_state;
     WindowMapper m_mapper;
     std::map<std::pair<int64_t, int64_t>, int> m_fingers;
     bool m_mouseTouches = false;

@@ -3,6 +3,7 @@
 
 #include "TestWorld.h"
 #include "platform/Behaviour.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
 #include "platform/device/Device.h"
@@ -69,6 +70,31 @@ TEST_F(InputTest, AFingerGoesThroughTheDevicePhasesAndIsGoneAfterItsEnd) {
     RunFrames(1);
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_THROW(Input::GetTouch(0), std::out_of_range);
+}
+
+TEST_F(InputTest, EachEngineHasItsOwnInputAndANewOneStartsWithNothingDown) {
+    Input::InjectTouch(1, TouchPhase::Began, {100, 100});
+    Input::InjectKey(KeyCode::Escape, true);
+    RunFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    Input::InjectTouch(2, TouchPhase::Began, {300, 300});  // queued for the next frame
+    {
+        Engine inner;
+        EXPECT_EQ(Input::touchCount(), 0);
+        EXPECT_EQ(Input::pendingEventCount(), 0u);
+        EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+        Input::InjectTouch(5, TouchPhase::Began, {50, 50});
+        inner.RunFrames(1);
+        ASSERT_EQ(Input::touchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).fingerId, 5);
+    }
+    // The first engine's input is as it left it: its finger down, the queued one waiting.
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    EXPECT_EQ(Input::pendingEventCount(), 1u);
+    RunFrames(1);
+    EXPECT_EQ(Input::touchCount(), 2);
 }
 
 TEST_F(InputTest, ATapQueuedWithinOneFrameShowsBeganThenEnded) {
