@@ -64,24 +64,13 @@ void ForEachSystem(World& w, Hook hook) {
 }
 }  // namespace
 
-void Time::Reset() {
-    time = 0;
-    deltaTime = 0;
-    unscaledTime = 0;
-    unscaledDeltaTime = 0;
-    timeScale = 1;
-    frameCount = 0;
-    realtimeSinceStartup = 0;
-    fixedTime = 0;
-    inFixedTimeStep = false;
-}
-
 Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     m_previous = g_engine;
     g_engine = this;
+    m_previousTime = detail::g_time;
+    detail::g_time = &m_time;
     MainThread::BindToCurrentThread();
     MainThread::Clear();
-    Time::Reset();
     Application::ResetQuit();
     Application::isHeadless = m_options.headless;
     if (!m_options.resourcesRoot.empty()) Resources::SetRoot(m_options.resourcesRoot);
@@ -123,6 +112,7 @@ Engine::~Engine() {
     m_world.reset();
     if (!m_previous) detail::CancelAllTasks();
     MainThread::Clear();
+    detail::g_time = m_previousTime;
     g_engine = m_previous;
 }
 
@@ -132,24 +122,25 @@ void Engine::Tick(float dt) {
     World& w = *m_world;
     FrameStats::Get().BeginFrame();
     // Time.
-    Time::unscaledDeltaTime = dt;
-    Time::unscaledTime += dt;
-    Time::realtimeSinceStartup += dt;
-    Time::deltaTime = std::min(dt, Time::maximumDeltaTime) * Time::timeScale;
-    Time::time += Time::deltaTime;
-    ++Time::frameCount;
+    detail::TimeState& t = m_time;
+    t.unscaledDeltaTime = dt;
+    t.unscaledTime += dt;
+    t.realtimeSinceStartup += dt;
+    t.deltaTime = std::min(dt, t.maximumDeltaTime) * t.timeScale;
+    t.time += t.deltaTime;
+    ++t.frameCount;
 
     // Input.
     ForEachSystem(w, [](WorldSystem& s) { s.OnInput(); });
 
     // Fixed steps.
-    m_fixedAccumulator += Time::deltaTime;
-    const float frameDelta = Time::deltaTime;
-    while (m_fixedAccumulator + 1e-9 >= Time::fixedDeltaTime) {
-        m_fixedAccumulator -= Time::fixedDeltaTime;
-        Time::fixedTime += Time::fixedDeltaTime;
-        Time::deltaTime = Time::fixedDeltaTime;
-        Time::inFixedTimeStep = true;
+    m_fixedAccumulator += t.deltaTime;
+    const float frameDelta = t.deltaTime;
+    while (m_fixedAccumulator + 1e-9 >= t.fixedDeltaTime) {
+        m_fixedAccumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        t.deltaTime = t.fixedDeltaTime;
+        t.inFixedTimeStep = true;
         {
             StatsScope scope("FixedUpdate");
             w.RunFixedUpdates();
@@ -159,8 +150,8 @@ void Engine::Tick(float dt) {
             StatsScope scope("routines");
             w.routines().ResumeFixedStep();
         }
-        Time::inFixedTimeStep = false;
-        Time::deltaTime = frameDelta;
+        t.inFixedTimeStep = false;
+        t.deltaTime = frameDelta;
     }
 
     // Continuations of loads and requests.
@@ -179,7 +170,7 @@ void Engine::Tick(float dt) {
     }
     {
         StatsScope scope("tweens");
-        Tween::Update(Time::deltaTime, Time::unscaledDeltaTime);
+        Tween::Update(t.deltaTime, t.unscaledDeltaTime);
     }
     {
         StatsScope scope("LateUpdate");
@@ -208,8 +199,8 @@ void Engine::RunFrames(int n) {
 }
 
 void Engine::RunFor(double seconds) {
-    double end = Time::unscaledTime + seconds - 1e-9;
-    while (Time::unscaledTime < end && !Application::quitRequested()) Step();
+    double end = m_time.unscaledTime + seconds - 1e-9;
+    while (m_time.unscaledTime < end && !Application::quitRequested()) Step();
 }
 
 void Engine::SetFocus(bool hasFocus) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Time.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -31,6 +32,8 @@ public:
     static Engine* Current();
 
     World& world() { return *m_world; }
+    /// This engine's clock (what `Time` reads while this is the current engine).
+    const detail::TimeState& time() const { return m_time; }
     const EngineOptions& options() const { return m_options; }
 
     /// One frame of `dt` seconds (unscaled).
@@ -49,6 +52,8 @@ public:
 
 private:
     EngineOptions m_options;
+    detail::TimeState m_time;
+    detail::TimeState* m_previousTime = nullptr;
     std::unique_ptr<World> m_world;
     double m_fixedAccumulator = 0;
     bool m_shutdown = false;

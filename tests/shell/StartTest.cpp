@@ -52,7 +52,6 @@ protected:
         testing_support::WriteFile(dataDir() / "my_app_data" / "version_data.json", R"({"version": 1, "event": []})");
         MainScene::m_isFirstOpenToday = false;
         DownloadIcon::s_keyReady.clear();
-        engine::Time::timeScale = 1;
         Util::OzLanguageManager::contentslLanguage.reset();
     }
     void TearDown() override {
@@ -60,7 +59,6 @@ protected:
         OzSettingAppInfomation::ClearServerOverride();
         OzSettingAppInfomation::Reload();
         engine::Device::Reset();
-        engine::Time::timeScale = 1;
         TestWorld::TearDown();
     }
     static std::string Active() { return engine::SceneManager::GetActiveScene().name; }

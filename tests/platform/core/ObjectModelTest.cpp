@@ -2,6 +2,7 @@
 
 #include "Probe.h"
 #include "TestWorld.h"
+#include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/Template.h"
@@ -80,6 +81,28 @@ TEST_F(ObjectModel, DestroyWithDelayUsesGameTime) {
     EXPECT_TRUE(ref);
     RunFor(0.1);
     EXPECT_FALSE(ref);
+}
+
+TEST_F(ObjectModel, EachEngineHasItsOwnClockAndANewOneStartsAtZero) {
+    Time::timeScale = 0.5f;
+    RunFrames(10);
+    const double outerTime = Time::time;
+    ASSERT_EQ(Time::frameCount.get(), 10);
+    {
+        Engine inner;
+        EXPECT_EQ(Time::frameCount.get(), 0);
+        EXPECT_EQ(Time::time.get(), 0.0);
+        EXPECT_EQ(Time::timeScale.get(), 1.f);
+        inner.RunFrames(3);
+        EXPECT_EQ(Time::frameCount.get(), 3);
+        Time::timeScale = 2;
+    }
+    // The first engine's clock is where it was, its scale included.
+    EXPECT_EQ(Time::frameCount.get(), 10);
+    EXPECT_EQ(Time::time.get(), outerTime);
+    EXPECT_EQ(Time::timeScale.get(), 0.5f);
+    RunFrames(1);
+    EXPECT_NEAR(Time::time - outerTime, 0.5 / 60, 1e-9);
 }
 
 TEST_F(ObjectModel, FindSeesActiveObjectsInEveryScene) {

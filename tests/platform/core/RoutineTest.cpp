@@ -83,7 +83,6 @@ TEST_F(Routines, SecondsUntilWhileAndRealSeconds) {
     Time::timeScale = 0;  // real seconds pass while game time stands still
     RunFor(0.15);
     EXPECT_EQ(phase, 4);
-    Time::timeScale = 1;
 }
 
 TEST_F(Routines, StoppedFromInsideItselfEndsAtItsNextWaitAndRunsDestructors) {

@@ -382,7 +382,6 @@ TEST_F(ParticleSystemTest, StepsWithGameTimeAndOptionallyUnscaledTime) {
     RunFrames(60);
     EXPECT_EQ(PS(scaled).particleCount(), 0);
     EXPECT_EQ(PS(unscaled).particleCount(), 10);
-    Time::timeScale = 1;
     EXPECT_EQ(ParticleSimulation::Get()->Count(), 2u);
 }
 
