@@ -59,10 +59,7 @@ struct World {
         server = std::make_unique<tools_test::ServerProcess>(std::vector<std::string>{"--root", (dir.path() / "root").string()});
 
         engine::Debug::SetQuiet(true);
-        engine::EngineOptions o;
-        o.dataDir = (dir.path() / "data").string();
-        engine = std::make_unique<engine::Engine>(o);
-        Addressables::Reset();
+        Restart();
         Addressables::SetRemoteLoadPath(server->url(""));
         auto download = Addressables::DownloadDependenciesAsync("lb_bench");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -73,9 +70,14 @@ struct World {
         if (download.Status() != engine::AsyncOperationStatus::Succeeded)
             throw std::runtime_error("bench set-up: " + download.OperationException());
     }
-    ~World() {
-        Addressables::Reset();
+    ~World() { engine.reset(); }
+    /// The next start of the application: a new engine on the same data folder (the cached files
+    /// stay, nothing in memory does).
+    void Restart() {
         engine.reset();
+        engine::EngineOptions o;
+        o.dataDir = (dir.path() / "data").string();
+        engine = std::make_unique<engine::Engine>(o);
     }
 };
 
@@ -141,7 +143,9 @@ BENCHMARK(BM_LoadHeldTemplate)->Unit(benchmark::kMicrosecond);
 void BM_FirstLoadAfterStart(benchmark::State& state) {
     const std::string base = Shared().server->url("");
     for (auto _ : state) {
-        Addressables::Reset();
+        state.PauseTiming();
+        Shared().Restart();
+        state.ResumeTiming();
         Addressables::SetRemoteLoadPath(base);
         auto init = Addressables::InitializeAsync();
         while (!init.IsDone()) engine::MainThread::Drain();

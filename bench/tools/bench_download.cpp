@@ -93,7 +93,6 @@ void BM_DownloadGamePath(benchmark::State& state) {
     options.headless = true;
     options.dataDir = g_data.string();
     engine::Engine eng(options);
-    engine::Addressables::Reset();
     engine::Addressables::SetRemoteLoadPath(g_base);
     auto init = engine::Addressables::InitializeAsync();
     while (!init.IsDone()) eng.Step();
@@ -119,7 +118,6 @@ void BM_DownloadGamePath(benchmark::State& state) {
             break;
         }
     }
-    engine::Addressables::Reset();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 BENCHMARK(BM_DownloadGamePath)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);

@@ -41,14 +41,12 @@ class AddressableContentTest : public testing_support::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        Addressables::Reset();
         engine::Device::Reset();
         AddressableWrapper::isTest = false;
         m_server = std::make_unique<ContentServer>();
         UseServers(m_server->base(), m_server->base() + "/test");
     }
     void TearDown() override {
-        Addressables::Reset();
         OzSettingAppInfomation::Reload();
         engine::Device::Reset();
         AddressableWrapper::isTest = false;
@@ -70,7 +68,7 @@ protected:
         EXPECT_FALSE(task.IsFaulted());
     }
     /// The next start of the application on the same data folder.
-    void Restart() { Addressables::Reset(); }
+    void Restart() { RestartEngine(); }
 
     DownloadRecord Download(const std::string& key) {
         auto record = std::make_shared<DownloadRecord>();

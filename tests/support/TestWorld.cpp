@@ -1,8 +1,10 @@
 #include "TestWorld.h"
 
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/Application.h"
 #include "platform/PlayerPrefs.h"
@@ -45,16 +47,38 @@ std::string ReadFile(const fs::path& path) {
 
 std::string AssetDir() { return MAKEOVER_ASSET_DIR; }
 
+bool RunUntil(engine::Engine& engine, const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        engine.Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+namespace {
+std::unique_ptr<engine::Engine> MakeEngine(const TempDir& data) {
+    engine::EngineOptions o;
+    o.headless = true;
+    o.resourcesRoot = AssetDir() + "/Resources";
+    o.dataDir = data.str();
+    auto made = std::make_unique<engine::Engine>(o);
+    engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
+    return made;
+}
+}  // namespace
+
 void TestWorld::SetUp() {
     engine::Debug::SetQuiet(true);
     engine::Debug::BeginCapture();
     m_data = std::make_unique<TempDir>();
-    engine::EngineOptions o;
-    o.headless = true;
-    o.resourcesRoot = AssetDir() + "/Resources";
-    o.dataDir = m_data->str();
-    m_engine = std::make_unique<engine::Engine>(o);
-    engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
+    m_engine = MakeEngine(*m_data);
+}
+
+void TestWorld::RestartEngine() {
+    m_engine.reset();
+    m_engine = MakeEngine(*m_data);
 }
 
 void TestWorld::TearDown() {

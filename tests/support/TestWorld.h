@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,11 @@ std::string ReadFile(const std::filesystem::path& path);
 /// The built-in assets folder of the source tree.
 std::string AssetDir();
 
+/// Steps frames of `engine` (with a short real pause each, so that worker threads and servers get
+/// their turn) until `done` holds; false after `seconds` of wall-clock time, which only keeps a
+/// broken build from hanging.
+bool RunUntil(engine::Engine& engine, const std::function<bool()>& done, double seconds = 20);
+
 class TestWorld : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -40,6 +46,15 @@ protected:
     void UseResources(const std::string& dir);
     void RunFrames(int n) { m_engine->RunFrames(n); }
     void RunFor(double seconds) { m_engine->RunFor(seconds); }
+    bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
+        return testing_support::RunUntil(*m_engine, done, seconds);
+    }
+    bool RunUntil(engine::Engine& e, const std::function<bool()>& done, double seconds = 20) {
+        return testing_support::RunUntil(e, done, seconds);
+    }
+    /// The next start of the application on the same data folder: a new engine (so nothing the
+    /// last one held in memory is left), the files kept.
+    void RestartEngine();
     engine::Engine& engine() { return *m_engine; }
     engine::World& world() { return m_engine->world(); }
     const TempDir& dataDir() const { return *m_data; }

@@ -131,9 +131,11 @@ struct State {
     ~State() { StopWarmer(); }
 };
 
+// The current engine's content state (see AddressablesSystem::contentState).
 State& S() {
-    static State s;
-    return s;
+    std::shared_ptr<void>& state = AddressablesSystem::Current().contentState();
+    if (!state) state = std::make_shared<State>();
+    return *static_cast<State*>(state.get());
 }
 
 std::string TypeName(std::type_index type) {
@@ -609,27 +611,6 @@ const std::string& Addressables::RemoteBase() { return S().remoteBase; }
 const std::string& Addressables::CacheFolder() { return S().cacheDir; }
 bool Addressables::IsInitialized() { return static_cast<bool>(S().catalog); }
 std::string Addressables::CatalogVersion() { return S().catalog ? S().catalog->version : std::string(); }
-
-void Addressables::Reset() {
-    State& s = S();
-    s.pattern.clear();
-    s.variables.clear();
-    s.cacheOverride.clear();
-    s.remoteBase.clear();
-    s.cacheDir.clear();
-    s.catalog.reset();
-    s.catalogHash.clear();
-    s.initOp.reset();
-    s.catalogFetchWaiters.clear();
-    s.attempts = kDefaultAttempts;
-    s.firstRetryDelay = kDefaultFirstRetryDelay;
-    s.verified.clear();
-    s.assets.clear();
-    s.StopWarmer();
-    s.warm.clear();
-    ++s.warmGeneration;
-    s.open.clear();
-}
 
 // ---- catalogue -----------------------------------------------------------------
 

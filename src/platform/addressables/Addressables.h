@@ -20,6 +20,9 @@
 // Every operation returns a handle at once and completes in a later frame's
 // continuation phase; operations started before initialisation has finished
 // wait for it. Everything here runs on the main thread.
+//
+// Settings, catalogue and memory caches belong to the current engine: a new
+// engine starts with none of them (the files in the cache folder stay).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -126,9 +129,6 @@ public:
     static void Release(AsyncOperationHandle<T>& handle) {
         handle.Release();
     }
-
-    /// Forgets the catalogue, settings and memory caches (not the files); tests start over with it.
-    static void Reset();
 
     // Internal: untyped load used by the template above and by loaders.
     using LoadCallback = std::function<void(std::shared_ptr<const void>, std::string)>;

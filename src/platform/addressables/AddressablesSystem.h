@@ -64,6 +64,12 @@ public:
     /// Running bundle downloads by bundle name.
     std::vector<std::shared_ptr<BundleFetch>>& bundleFetches() { return m_fetches; }
 
+    /// What the content functions know in this engine: the remote path and cache folder set, the
+    /// catalogue, the verified and open bundles, the loaded and prewarmed assets. Addressables
+    /// makes it on first use; it goes with the world, so a new engine starts with none of it.
+    /// Its type is private to Addressables.cpp.
+    std::shared_ptr<void>& contentState() { return m_contentState; }
+
 private:
     struct Timer {
         std::chrono::steady_clock::time_point due;
@@ -72,6 +78,7 @@ private:
     std::vector<std::function<void()>> m_frameWaiters;
     std::vector<Timer> m_timers;
     std::vector<std::shared_ptr<BundleFetch>> m_fetches;
+    std::shared_ptr<void> m_contentState;
 };
 
 }  // namespace engine

@@ -273,9 +273,4 @@ void Input::Update() {
     }
 }
 
-void Input::Reset() {
-    State& s = S();
-    s = State{};
-}
-
 }  // namespace engine

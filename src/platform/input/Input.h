@@ -110,8 +110,6 @@ public:
     static void InjectText(std::string text);
     /// Applies the queued events: the frame's input phase (the InputSystem calls it).
     static void Update();
-    /// Forgets every touch, button, key and queued event (a new engine starts clean).
-    static void Reset();
     /// Events still queued (for the ones a frame could not apply yet).
     static size_t pendingEventCount();
 

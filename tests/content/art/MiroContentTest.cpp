@@ -185,14 +185,12 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         Tamsel::Util::RegisterSoundDataLoaders();
-        engine::Addressables::Reset();
         engine::Addressables::SetRemoteLoadPath(s_server->base() + "/");
         auto op = engine::Addressables::DownloadDependenciesAsync("lb_miro");
         ASSERT_TRUE(addressables_test::RunUntil(engine(), [&] { return op.IsDone(); }));
         ASSERT_EQ(op.Status(), engine::AsyncOperationStatus::Succeeded) << op.OperationException();
     }
     void TearDown() override {
-        engine::Addressables::Reset();
         OzLanguageManager::contentslLanguage.reset();
         TestWorld::TearDown();
     }

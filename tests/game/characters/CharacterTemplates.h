@@ -47,14 +47,12 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         app::RegisterGameComponents();
-        engine::Addressables::Reset();
         engine::Addressables::SetRemoteLoadPath(s_server->base() + "/");
         auto op = engine::Addressables::DownloadDependenciesAsync(Game::kLabel);
         ASSERT_TRUE(addressables_test::RunUntil(engine(), [&] { return op.IsDone(); }));
         ASSERT_EQ(op.Status(), engine::AsyncOperationStatus::Succeeded) << op.OperationException();
     }
     void TearDown() override {
-        engine::Addressables::Reset();
         TestWorld::TearDown();
     }
 

@@ -59,14 +59,12 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         app::RegisterGameComponents();
-        Addressables::Reset();
         Addressables::SetRemoteLoadPath(s_server->base() + "/");
         auto op = Addressables::DownloadDependenciesAsync("lb_zebb");
         ASSERT_TRUE(addressables_test::RunUntil(engine(), [&] { return op.IsDone(); }));
         ASSERT_EQ(op.Status(), AsyncOperationStatus::Succeeded) << op.OperationException();
     }
     void TearDown() override {
-        Addressables::Reset();
         TestWorld::TearDown();
     }
 

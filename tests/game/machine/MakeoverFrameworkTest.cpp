@@ -82,7 +82,6 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         app::RegisterGameComponents();
-        Addressables::Reset();
         OzSettingAppInfomation::SetServerOverride(s_server->base());
         Tamsel::InteractiveCore::Utils::SimulateTouchWithMouse::ResetInstance();
         FirebaseAnalytics::ClearCaptured();
@@ -96,7 +95,6 @@ protected:
         if (EmptyFramework* fw = Framework(); fw && m_settleLoads)
             RunUntil([fw] { return fw->m_stageSpawned || fw->CurrentMakeoverStage() >= MakeoverStage::Stage04; }, 20);
         m_engine.reset();
-        Addressables::Reset();
         OzSettingAppInfomation::ClearServerOverride();
         TestWorld::TearDown();
     }
@@ -278,7 +276,6 @@ TEST_F(MachineTest, StageFourShowsTheCheckButtonAndASecondPressIsIgnored) {
 TEST_F(MachineTest, WithoutItsContentTheGameShowsTheErrorAndGoesBackToTheMenu) {
     // Nothing listens on port 1: every bundle load fails.
     m_settleLoads = false;
-    Addressables::Reset();
     OzSettingAppInfomation::SetServerOverride("http://127.0.0.1:1");
     ASSERT_TRUE(RunUntil([&] { return HasLineContaining("no object template under the key 'empty_stage_0'"); }))
         << LogText();

@@ -89,7 +89,6 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         app::RegisterGameComponents();
-        engine::Addressables::Reset();
         OzSettingAppInfomation::SetServerOverride(s_server->base());
         engine::FirebaseAnalytics::ClearCaptured();
         Tamsel::Util::OzLanguageManager::SetContentsLanguage(engine::SystemLanguage::English);
@@ -98,7 +97,6 @@ protected:
     }
     void TearDown() override {
         m_engine.reset();
-        engine::Addressables::Reset();
         OzSettingAppInfomation::ClearServerOverride();
         Tamsel::Util::OzLanguageManager::contentslLanguage.reset();
         TestWorld::TearDown();

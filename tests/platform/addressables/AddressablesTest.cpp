@@ -7,6 +7,7 @@
 
 #include "ContentServerFixture.h"
 #include "TestWorld.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/MainThread.h"
 #include "platform/Template.h"
@@ -34,13 +35,11 @@ class AddressablesTest : public testing_support::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        Addressables::Reset();
         m_server = std::make_unique<ContentServer>();
         Addressables::SetRemoteLoadPath(m_server->base() + "/");
         Addressables::SetRetryPolicy(3, kPause);
     }
     void TearDown() override {
-        Addressables::Reset();
         m_server.reset();
         TestWorld::TearDown();
     }
@@ -52,7 +51,7 @@ protected:
     }
     /// The next start of the application on the same data folder: memory gone, files kept.
     void Restart() {
-        Addressables::Reset();
+        RestartEngine();
         Addressables::SetRemoteLoadPath(m_server->base());
         Addressables::SetRetryPolicy(3, kPause);
     }
@@ -98,6 +97,20 @@ TEST_F(AddressablesTest, InitialisationFetchesTheCatalogueKeepsItAndWorksOffline
     init = Await(Addressables::InitializeAsync());
     EXPECT_EQ(init.Status(), AsyncOperationStatus::Succeeded) << init.OperationException();
     EXPECT_TRUE(Addressables::IsInitialized());
+}
+
+TEST_F(AddressablesTest, EachEngineHasItsOwnSettingsAndCatalogue) {
+    ASSERT_EQ(Await(Addressables::InitializeAsync()).Status(), AsyncOperationStatus::Succeeded);
+    {
+        engine::Engine inner;
+        EXPECT_FALSE(Addressables::IsInitialized());
+        EXPECT_EQ(Addressables::RemoteBase(), "");
+        EXPECT_EQ(Addressables::CatalogVersion(), "");
+        Addressables::SetRemoteLoadPath("http://127.0.0.1:1");
+    }
+    EXPECT_TRUE(Addressables::IsInitialized());
+    EXPECT_EQ(Addressables::RemoteBase(), m_server->base());
+    EXPECT_EQ(Addressables::CatalogVersion(), m_server->Served().version);
 }
 
 TEST_F(AddressablesTest, InitialisationWithoutNetworkOrCopyFailsAndALaterRequestTriesAgain) {

@@ -38,16 +38,6 @@ void ContentServer::Stop() {
 
 ContentServer::~ContentServer() { Stop(); }
 
-bool RunUntil(engine::Engine& engine, const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        engine.Step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 void FlipByte(const fs::path& file, std::uintmax_t offset) {
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
     f.seekg(static_cast<std::streamoff>(offset));

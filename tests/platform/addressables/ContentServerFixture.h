@@ -11,6 +11,7 @@
 
 #include "platform/Engine.h"
 #include "contentformat/Catalog.h"
+#include "TestWorld.h"
 #include "ToolsSupport.h"
 
 namespace addressables_test {
@@ -47,9 +48,7 @@ private:
     int m_port = 0;
 };
 
-/// Runs frames until `done()` holds or `seconds` of wall-clock time pass (a guard against a hang,
-/// not a timing check); true when it holds.
-bool RunUntil(engine::Engine& engine, const std::function<bool()>& done, double seconds = 20);
+using testing_support::RunUntil;
 
 /// Overwrites one byte of a file in place, keeping its size.
 void FlipByte(const fs::path& file, std::uintmax_t offset);

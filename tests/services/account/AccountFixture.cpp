@@ -1,8 +1,5 @@
 #include "AccountFixture.h"
 
-#include <chrono>
-#include <thread>
-
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "platform/ui/Button.h"
@@ -46,16 +43,6 @@ void AccountTest::Setup(const std::string& base, std::int64_t timeout) {
     config.testServerURL = base;
     config.timeout = timeout;
     MembershipManager::SetupSDK(config);
-}
-
-bool AccountTest::RunUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        engine().Step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
 }
 
 Kestrano::Tid::TIDScreen* AccountTest::Screen(const std::string& kind) { return Kestrano::Tid::FindScreen(kind); }

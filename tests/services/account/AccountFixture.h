@@ -41,8 +41,6 @@ protected:
 
     /// Sets the SDK up for `base` (the fixture's server unless given).
     void Setup(const std::string& base, std::int64_t timeout = 5);
-    /// Steps frames until `done` or 20 s of wall-clock time (a guard against a hang).
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20);
     /// Presses the button at `path` below the root of the open screen of `kind`; false when missing.
     bool Press(const std::string& kind, const std::string& path);
     /// Types text into field `index` of the open screen, key by key on the on-screen keyboard.

@@ -4,9 +4,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/PlayerPrefs.h"
 #include "platform/device/Device.h"
 #include "platform/firebase/FirebaseMessaging.h"
@@ -78,16 +75,6 @@ void EngagementTest::UseServer(const std::string& base) {
     OzSettingAppInfomation::Reload();
 }
 
-bool EngagementTest::RunUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        engine().Step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 void EngagementTest::Restart() {
     m_engine.reset();
     engine::PlayerPrefs::Reload();
@@ -96,11 +83,7 @@ void EngagementTest::Restart() {
     engine::NativeUI::SetAnswerHook({});
     Tamsel::Util::OzFCMTopicsRegister::ResetForTests();
     Tamsel::Util::PushAgreeDialog::ResetForTests();
-    engine::EngineOptions o;
-    o.headless = true;
-    o.resourcesRoot = testing_support::AssetDir() + "/Resources";
-    o.dataDir = m_data->str();
-    m_engine = std::make_unique<engine::Engine>(o);
+    RestartEngine();
 }
 
 }  // namespace engagement_test

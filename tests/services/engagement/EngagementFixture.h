@@ -41,8 +41,6 @@ protected:
 
     /// Points every remote address at `base`.
     static void UseServer(const std::string& base);
-    /// Steps frames (with a short real pause each) until `done` holds; false after `seconds`.
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20);
     /// A fresh engine and process state on the same data folder, as after a restart.
     void Restart();
 };

@@ -164,16 +164,6 @@ void LoggingTest::UseCollector(const std::string& url) {
     OzSettingAppInfomation::instance->LogCollectorUrl = url;
 }
 
-bool LoggingTest::RunUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        engine().Step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 void LoggingTest::RunToEnd(engine::Routine routine) {
     engine::RoutineHandle handle = StaticCoroutine::StartStaticCoroutine(std::move(routine));
     ASSERT_TRUE(RunUntil([&] { return !handle.IsRunning(); })) << "the send did not end";

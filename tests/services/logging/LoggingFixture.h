@@ -98,8 +98,6 @@ protected:
     Collector& NewCollector(const std::string& failLog = "", std::optional<std::filesystem::path> dataDir = std::nullopt);
     /// Points the build's collector address at `url`.
     static void UseCollector(const std::string& url);
-    /// Steps frames (with a short real pause each) until `done` holds; false after `seconds` of wall time.
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20);
     /// Starts the routine on the static runner and runs frames until it has ended.
     void RunToEnd(engine::Routine routine);
 
