@@ -55,8 +55,10 @@ void BM_Instantiate200ObjectTemplate(benchmark::State& state) {
     Debug::SetQuiet(true);
     Engine eng(Headless());
     Json root = {{"name", "Big"}, {"children", Json::array()}};
+    // Names appended, not "c" + std::to_string(i): g++ 12 at -O3 reports a false -Wrestrict overlap in
+    // the latter, which stops a Release build with warnings as errors.
     for (int i = 0; i < 199; ++i)
-        root["children"].push_back({{"name", "c" + std::to_string(i)},
+        root["children"].push_back({{"name", std::string("c").append(std::to_string(i))},
                                     {"transform", {{"position", {i * 0.1, 0, 0}}}},
                                     {"components", Json::array({{{"type", "Camera"}, {"enabled", false}}})}});
     Template t("Big", "bench", root);

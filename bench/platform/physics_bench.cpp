@@ -30,11 +30,13 @@ public:
 };
 
 /// Boxes and circles on a grid over the 19.2 x 10.8 unit reference screen, some under parents.
+// Names appended, not "c" + std::to_string(i): g++ 12 at -O3 reports a false -Wrestrict overlap in
+// the latter, which stops a Release build with warnings as errors.
 void Populate(int count) {
     GameObject* group = GameObject::Create("group");
     group->transform().SetLocalEulerAngles({0, 0, 5});
     for (int i = 0; i < count; ++i) {
-        GameObject* go = GameObject::Create("c" + std::to_string(i));
+        GameObject* go = GameObject::Create(std::string("c").append(std::to_string(i)));
         float x = -9.6f + 19.2f * static_cast<float>(i % 40) / 40.f;
         float y = -5.4f + 10.8f * static_cast<float>(i / 40 % 25) / 25.f;
         go->transform().SetPosition({x, y, 0});
@@ -82,7 +84,7 @@ void BM_ContactStep200(benchmark::State& state) {
     // 100 static trigger areas and 100 kinematic tools between them, each tool
     // reaching into its left and right neighbours: about 190 pairs in contact.
     for (int i = 0; i < 200; ++i) {
-        GameObject* go = GameObject::Create("o" + std::to_string(i));
+        GameObject* go = GameObject::Create(std::string("o").append(std::to_string(i)));
         float x = -9.f + 18.f * static_cast<float>(i % 20) / 20.f;
         float y = -5.f + 10.f * static_cast<float>(i / 20) / 10.f;
         go->transform().SetPosition({x, y, 0});

@@ -59,7 +59,12 @@ int Show(NativeDialog d) {
     d.id = S().nextId++;
     d.shownFrame = Time::frameCount;
     std::string buttons = OneLine(d.positiveText);
-    if (d.twoButtons) buttons += "|" + OneLine(d.negativeText);
+    if (d.twoButtons) {
+        // Appended in two steps: g++ 12 at -O3 reports a -Wrestrict overlap that cannot happen
+        // in "|" + std::string&& and stops a Release build that treats warnings as errors.
+        buttons += '|';
+        buttons += OneLine(d.negativeText);
+    }
     Debug::Log("[NativePopup] show: " + OneLine(d.title) + " / " + OneLine(d.message) + " [" + buttons + "]");
     const int id = d.id;
     S().dialogs.push_back(Entry{std::move(d), false});

@@ -173,7 +173,7 @@ void CustomTextUnderline::Start() { CreateUnderLine(linkText.get()); }
 
 void CustomTextUnderline::CreateUnderLine(engine::Text* underline) {
     if (!underline) return;
-    underline->text = "_";
+    underline->text.assign(1, '_');  // not = "_": g++ 12 -O3 reports a false -Wrestrict overlap there
     const auto* own = GetComponent<engine::Text>();
     const float unit = underline->preferredWidth();
     if (!own || unit <= 0) return;

@@ -14,9 +14,11 @@ protected:
         panel->SetPivot({0, 1});
         panel->SetSizeDelta({500, 300});
     }
+    // Names appended, not "c" + std::to_string(i): g++ 12 at -O3 reports a false -Wrestrict overlap in
+    // the latter, which stops a Release build with warnings as errors.
     std::vector<RectTransform*> Children(int n) {
         std::vector<RectTransform*> out;
-        for (int i = 0; i < n; ++i) out.push_back(MakeRect(*panel, "c" + std::to_string(i), {0, 0}, {10, 10}));
+        for (int i = 0; i < n; ++i) out.push_back(MakeRect(*panel, std::string("c").append(std::to_string(i)), {0, 0}, {10, 10}));
         return out;
     }
     // Top-left corner of a child, relative to the panel's top-left corner (y down).
