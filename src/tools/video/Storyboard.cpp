@@ -315,9 +315,12 @@ void Storyboard::DrawFrame(engine::Canvas2D& canvas, double t) const {
             painter.Clear(m_background);
             const engine::PixelRect r = sp.Rect();
             const engine::Vec2f pv = sp.PivotPixels();
-            const float sx = m_stageW * k / static_cast<float>(r.w), sy = m_stageH * k / static_cast<float>(r.h);
-            painter.DrawSprite(sp, PixelTransform::Translate((W - m_stageW * k) / 2, 0) * PixelTransform::Scale(sx, sy) *
-                                       PixelTransform::Translate(pv.x, pv.y));
+            // A picture covers the stage at its own proportions, centred: a landscape background on
+            // the portrait stage shows its middle instead of being squeezed.
+            const float cover = std::max(m_stageW * k / static_cast<float>(r.w), m_stageH * k / static_cast<float>(r.h));
+            painter.DrawSprite(sp, PixelTransform::Translate((W - static_cast<float>(r.w) * cover) / 2,
+                                                             (H - static_cast<float>(r.h) * cover) / 2) *
+                                       PixelTransform::Scale(cover, cover) * PixelTransform::Translate(pv.x, pv.y));
             cached = picture.ToTexture();
         }
         canvas.DrawTexture(*cached, {0, 0, cached->Width(), cached->Height()}, PixelTransform::Identity(),
