@@ -92,7 +92,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     cli.add_option("--audio-out", out.audioOut, "Write the mixed sound of the run to this WAV file at exit");
     cli.add_option("--video", out.video, "Open the video scene with this video (video_makeover, video_miro, ...)");
     cli.add_option("--open-url", out.openUrl,
-                   "Open the game with this link (tamselmakeover://...), as the desktop does for the game's links");
+                   "Open the game with this link (tamselmakeover://..., or an http(s) dynamic link), as the desktop "
+                   "does for the game's links; a game already running on the same data folder takes it instead");
     cli.add_flag("--autoplay", out.autoplay, "play the game by itself with touches, like a child");
     cli.add_flag("--autoplay-account", out.autoplayAccount,
                  "with --autoplay: pass the grown-ups' gate, sign up, sign out and sign in again");

@@ -36,7 +36,8 @@ struct AppOptions {
     /// Frame-time percentiles, each system's share and memory: in the log at exit, and every
     /// 10 s in the window's title.
     bool stats = false;
-    /// A link the game is opened with, as the desktop passes one of the game's own scheme.
+    /// A link the game is opened with, as the desktop passes one of the game's own scheme; handed
+    /// to the game already running on the data folder when there is one.
     std::string openUrl;
 };
 

@@ -8,9 +8,9 @@
 
 #include "app/AppOptions.h"
 #include "app/DirectStart.h"
+#include "app/LinkStart.h"
 #include "app/ServerProbe.h"
 #include "platform/StaticCoroutine.h"
-#include "platform/device/AndroidBridge.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/native/NativeUI.h"
@@ -18,6 +18,7 @@
 #include "platform/addressables/AddressablesSystem.h"
 #include "services/device/OzSettingAppInfomation.h"
 #include "services/engagement/OzDeepLinkParser.h"
+#include "services/engagement/OzExternalLinks.h"
 #include "shell/boot/OzApplication.h"
 #include "services/logging/OzFirebaseManager.h"
 #include "services/logging/OzLogSender.h"
@@ -108,8 +109,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The link arrives as the intent that started the application would carry it.
-    if (!opt.openUrl.empty()) engine::AndroidBridge::DeliverIntent(opt.openUrl);
     if (!opt.server.empty()) {
         try {
             Tamsel::Util::EngineEditor::OzSettingAppInfomation::SetServerOverride(opt.server);
@@ -119,6 +118,11 @@ int main(int argc, char** argv) {
         }
     }
     engine::Engine eng(eo);
+    // A game already running on this data folder takes the link instead of a second game.
+    app::LinkStart links = app::ClaimLinks(eo.dataDir, opt.openUrl);
+    if (links.exitCode) return *links.exitCode;
+    // The link arrives as the intent that started the application would carry it.
+    if (!opt.openUrl.empty()) Tamsel::Util::OzExternalLinks::DeliverAtStart(opt.openUrl);
     if (opt.server.empty()) {
         // Without --server the settings' addresses hold; on loopback nothing answers there unless
         // someone started the server, and then every download fails. Say so once, up front.
@@ -164,6 +168,9 @@ int main(int argc, char** argv) {
     Tamsel::Util::OzApplication::InitApplication();
     Tamsel::Util::OzFirebaseManager::InitRuntime();
     StaticCoroutine::StartStaticCoroutine(Tamsel::Util::OzDeepLinkParser::CorLogOpeningLink());
+    app::ListenForLinks(links.channel.get(), [&window] {
+        if (window.window) SDL_RaiseWindow(window.window);
+    });
     if (opt.game && !opt.scene.empty()) engine::SceneManager::LoadSceneAsync("Activity");
     if (fetchGame) app::DirectGameStart::Begin(*opt.game);
     // Without a game the player tours the menu, playing each game the server has.
@@ -222,6 +229,8 @@ int main(int argc, char** argv) {
         auto spent = clock::now() - now;
         if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
     }
+    // A link handed over from now on would reach a game that is closing: the next start takes it.
+    if (links.channel) links.channel->Stop();
     if (opt.stats) {
         for (const std::string& line : engine::FrameStats::FormatLines(stats.Total())) engine::Debug::Log(line);
         stats.SetEnabled(false);

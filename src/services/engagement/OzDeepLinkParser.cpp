@@ -168,34 +168,32 @@ std::optional<std::string> OzDeepLinkParser::DecodePercent(std::string_view text
     return out;
 }
 
-void OzDeepLinkParser::Parse(const std::optional<std::string>& url) {
-    isVaildAction = false;
-    if (!url || url->empty()) return;
-    if (url->size() > MAX_LINK_BYTES) {
-        engine::Debug::Log(fmt::format("[Debug] deeplink refused: {} bytes, more than {}", url->size(), MAX_LINK_BYTES));
-        return;
+OzDeepLinkParser::Outcome OzDeepLinkParser::Examine(const std::optional<std::string>& url) {
+    Outcome out;
+    const auto refuse = [&out](std::string line) {
+        out.valid = false;
+        out.refusal = line;
+        out.lines.push_back(std::move(line));
+        return out;
+    };
+    if (!url || url->empty()) {
+        out.refusal = "[Debug] deeplink refused: no link";
+        return out;
     }
+    if (url->size() > MAX_LINK_BYTES)
+        return refuse(fmt::format("[Debug] deeplink refused: {} bytes, more than {}", url->size(), MAX_LINK_BYTES));
     const auto decoded = DecodePercent(DecodeHtmlEntities(*url));
-    if (!decoded) {
-        engine::Debug::Log("[Debug] deeplink refused, broken percent escape: " + ForLog(*url));
-        return;
-    }
+    if (!decoded) return refuse("[Debug] deeplink refused, broken percent escape: " + ForLog(*url));
     engine::UrlParts parts = engine::UrlParts::Split(*decoded);
-    if (!parts.hasScheme || (!parts.hasAuthority && parts.path.empty())) {
-        engine::Debug::Log("[Debug] deeplink refused, not an absolute link: " + ForLog(*url));
-        return;
-    }
-    deepLinkURI = std::move(parts);
-    isVaildAction = true;
+    if (!parts.hasScheme || (!parts.hasAuthority && parts.path.empty()))
+        return refuse("[Debug] deeplink refused, not an absolute link: " + ForLog(*url));
+    out.uri = std::move(parts);
+    out.valid = true;
 
     std::string query;
-    for (char c : deepLinkURI.query)
+    for (char c : out.uri.query)
         if (c != '?') query += c;
-    if (query.empty()) {
-        engine::Debug::Log("[Debug] deeplink without query: " + ForLog(*url));
-        isVaildAction = false;
-        return;
-    }
+    if (query.empty()) return refuse("[Debug] deeplink without query: " + ForLog(*url));
     std::size_t start = 0;
     while (start <= query.size()) {
         std::size_t end = query.find_first_of("&%", start);
@@ -204,22 +202,35 @@ void OzDeepLinkParser::Parse(const std::optional<std::string>& url) {
         const std::size_t eq = piece.find('=');
         if (eq == std::string_view::npos) {
             // What came before stays; the link still names its action.
-            engine::Debug::Log(fmt::format("[Debug] deeplink query piece without '=': '{}'", ForLog(piece)));
-            return;
+            out.lines.push_back(fmt::format("[Debug] deeplink query piece without '=': '{}'", ForLog(piece)));
+            return out;
         }
         std::string key(piece.substr(0, eq));
         std::string_view rest = piece.substr(eq + 1);
         std::string value(rest.substr(0, rest.find('=')));
-        if (diQuerys.contains(key)) {
+        if (out.querys.contains(key)) {
             // Two values for one key: nobody can tell which the sender meant, so the link is not
             // acted on.
-            engine::Debug::Log(fmt::format("[Debug] deeplink refused, key '{}' given twice", ForLog(key)));
-            isVaildAction = false;
-            return;
+            return refuse(fmt::format("[Debug] deeplink refused, key '{}' given twice", ForLog(key)));
         }
-        diQuerys.emplace(std::move(key), std::move(value));
+        out.querys.emplace(std::move(key), std::move(value));
         start = end + 1;
     }
+    return out;
+}
+
+std::optional<std::string> OzDeepLinkParser::Refusal(const std::optional<std::string>& url) {
+    Outcome outcome = Examine(url);
+    if (outcome.valid) return std::nullopt;
+    return std::move(outcome.refusal);
+}
+
+void OzDeepLinkParser::Parse(const std::optional<std::string>& url) {
+    Outcome outcome = Examine(url);
+    for (const std::string& line : outcome.lines) engine::Debug::Log(line);
+    isVaildAction = outcome.valid;
+    deepLinkURI = std::move(outcome.uri);
+    diQuerys = std::move(outcome.querys);
 }
 
 void OzDeepLinkParser::LogOpeningLink() {

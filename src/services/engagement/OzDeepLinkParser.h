@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Routine.h"
 #include "platform/network/Url.h"
@@ -73,7 +74,19 @@ public:
     /// Percent escapes decoded ('+' stays '+'); nothing when an escape is not '%' and two hex digits.
     static std::optional<std::string> DecodePercent(std::string_view text);
 
+    /// Nothing when the parser accepts `url` (a valid action), else the one line saying why not.
+    /// Has no effect on the pending dynamic link and writes nothing, so any thread may ask.
+    static std::optional<std::string> Refusal(const std::optional<std::string>& url);
+
 private:
+    struct Outcome {
+        bool valid = false;
+        engine::UrlParts uri;
+        std::map<std::string, std::string> querys;
+        std::vector<std::string> lines;     ///< what the parse writes to the debug log
+        std::optional<std::string> refusal;  ///< why the link is not valid
+    };
+    static Outcome Examine(const std::optional<std::string>& url);
     void Parse(const std::optional<std::string>& url);
 
     std::map<std::string, std::string> diQuerys;

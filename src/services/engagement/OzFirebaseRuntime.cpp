@@ -9,9 +9,11 @@
 #include "platform/StaticCoroutine.h"
 #include "platform/firebase/Crashlytics.h"
 #include "platform/firebase/FirebaseAnalytics.h"
+#include "platform/firebase/FirebaseDynamicLinks.h"
 #include "platform/firebase/FirebaseMessaging.h"
 #include "platform/firebase/FirebaseRemoteConfig.h"
 #include "services/device/OzSettingAppInfomation.h"
+#include "services/engagement/OzDeepLinkParser.h"
 #include "services/engagement/OzFCMTopicsRegister.h"
 #include "services/engagement/OzFirebaseRemoteConfigManager.h"
 #include "services/logging/OzFirebaseManager.h"
@@ -57,6 +59,7 @@ void OnDependenciesAvailable() {
     engine::FirebaseMessaging::Configure(settings.PushServerUrl, appId);
     engine::FirebaseMessaging::AddTokenReceived(&OzFCMTopicsRegister::OnTokenReceived);
     engine::FirebaseMessaging::AddMessageReceived(&OzFCMTopicsRegister::OnMessageReceived);
+    engine::FirebaseDynamicLinks::AddDynamicLinkReceived(&OzFirebaseDynamicLinkReciver::OnDynamicLinkRecived);
     if (OzFirebaseManager::s_connectDynamicLinks) OzFirebaseManager::s_connectDynamicLinks();
 
     engine::FirebaseRemoteConfig::Configure(settings.RemoteConfigUrl + "/remote-config/" + appId + ".json");
