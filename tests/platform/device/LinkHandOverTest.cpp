@@ -31,6 +31,14 @@ struct NoRuntimeDir : testing_support::ScopedEnv {
     NoRuntimeDir() : ScopedEnv("XDG_RUNTIME_DIR", std::nullopt) {}
 };
 
+sockaddr_un AddressOf(const fs::path& socket) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = socket.string();
+    std::copy(path.begin(), path.end(), addr.sun_path);
+    return addr;
+}
+
 class LinkHandOverTest : public testing_support::TestWorld {
 protected:
     LinkHandOver::Place Place() {
@@ -54,11 +62,8 @@ protected:
     /// What a peer that speaks raw bytes gets back.
     std::string Raw(const std::string& bytes, bool close = true) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const std::string path = Place().socket.string();
-        std::copy(path.begin(), path.end(), addr.sun_path);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        const sockaddr_un addr = AddressOf(Place().socket);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
         std::size_t sent = 0;
         while (sent < bytes.size()) {
             const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -142,11 +147,8 @@ TEST_F(LinkHandOverTest, ASocketLeftByAKilledGameDoesNotBlockTheNextStart) {
     // A game killed outright leaves its socket file behind (and the kernel drops its lock).
     {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const std::string path = Place().socket.string();
-        std::copy(path.begin(), path.end(), addr.sun_path);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        const sockaddr_un addr = AddressOf(Place().socket);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
         ASSERT_EQ(::listen(fd, 1), 0);
         ::close(fd);
     }
