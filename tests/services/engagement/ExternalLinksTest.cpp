@@ -177,7 +177,8 @@ TEST(ExternalLinksGame, ASecondStartHandsItsLinkToTheRunningGameAndAKilledGameBl
         return all;
     };
 
-    const pid_t first = StartGame(with({"--scene", "SplashScene", "--seconds", "100000", "--log", log.string(),
+    // Unanswered, the no-server dialog keeps the first game waiting instead of closing it.
+    const pid_t first = StartGame(with({"--scene", "SplashScene", "--seconds", "100000", "--dialogs", "none", "--log", log.string(),
                                         "--open-url", "tamselmakeover://open?from=first"}));
     ASSERT_GT(first, 0);
     std::string why;
