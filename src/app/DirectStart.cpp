@@ -1,6 +1,7 @@
 #include "app/DirectStart.h"
 
 #include "content/AddressableWrapper.h"
+#include "media/LocSoundData.h"
 #include "platform/Application.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
@@ -42,8 +43,9 @@ engine::Routine DirectGameStart::Run() {
         // A part that is missing is the game's to report where it needs it; the rest plays.
         if (download.Status() == AsyncOperationStatus::Succeeded) {
             engine::Debug::Log("[Download] " + label + " 100%");
-            // The game's sounds decode on their own thread while the loading screen is up.
-            auto warm = Addressables::PrewarmAsync(label);
+            // The game's sounds decode on their own thread while the loading screen is up (the
+            // speech of the language it will speak only).
+            auto warm = Addressables::PrewarmAsync(label, Tamsel::Util::LocSoundData::SpokenNow());
             if (engine::Application::isHeadless) Addressables::FinishPrewarm();
             while (!warm.IsDone()) co_await engine::NextFrame{};
             engine::SceneManager::LoadSceneAsync("Activity");

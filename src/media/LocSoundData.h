@@ -5,8 +5,16 @@
 //
 // Asset file (".locsound.json"): {"m_lstEN": [clip, ...], "m_lstKO": [...],
 // "m_lstZH", "m_lstJA", "m_lstES", "m_lstPT"}, entries as in SoundData.
+//
+// A loaded table builds the clips of English and of the contents language at
+// once; another language's clips are built the first time its list is asked
+// for, so a game does not hold five languages of speech it never plays.
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "media/SoundData.h"
@@ -30,8 +38,24 @@ public:
     /// "[Exception] Not find clip in list" when it has none.
     AudioClipRef GetLocAudioClip(const std::string& clipName) const;
 
+    /// Whether the clip at `path` (inside its bundle) can be spoken for `language`: a clip in a
+    /// "res-<code>/" folder belongs to that language, English ones to every language (they stand in
+    /// for a list that is empty); clips outside such folders to all.
+    static bool IsSpokenIn(std::string_view path, engine::SystemLanguage language);
+    /// IsSpokenIn for the contents language as it is now: what a game's prewarm builds ahead.
+    static std::function<bool(std::string_view path)> SpokenNow();
+
+    /// `resolve` must stay usable after the call: the lists of the other languages use it later.
     static std::shared_ptr<LocSoundData> FromJson(const engine::Json& data, const std::string& assetName,
                                                   const ClipResolver& resolve);
+
+private:
+    const std::vector<AudioClipRef>& ListFor(engine::SystemLanguage language) const;
+    // Per list (in the order of kLists in the source), the entries still to be built, as
+    // {"<list name>": [...]} the way the file wrote them.
+    mutable std::array<std::optional<engine::Json>, 6> m_unread;
+    ClipResolver m_resolve;
+    std::string m_assetName;
 };
 
 }  // namespace Tamsel::Util

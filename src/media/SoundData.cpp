@@ -7,6 +7,7 @@
 #include "platform/Debug.h"
 #include "platform/Resources.h"
 #include "platform/addressables/AddressableLoaders.h"
+#include "platform/addressables/Addressables.h"
 
 namespace Tamsel::Util {
 
@@ -120,8 +121,10 @@ std::shared_ptr<const T> ReadBundledDataAsset(std::string_view bytes, const engi
     }
     if (!data.is_object())
         throw engine::AddressablesError("[Addressables] " + entry.displayName() + ": not a JSON object");
-    return T::FromJson(data, entry.displayName(), [&entry](const std::string& address) {
-        return entry.Load<engine::AudioClip>(address);
+    // The resolver outlives the entry: a speech table builds its other languages when they are
+    // first asked for.
+    return T::FromJson(data, entry.displayName(), [](const std::string& address) {
+        return engine::Addressables::LoadCached<engine::AudioClip>(address);
     });
 }
 }  // namespace

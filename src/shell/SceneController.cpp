@@ -4,6 +4,7 @@
 
 #include "content/OzResourceLoader.h"
 #include "game/core/RunGameDis.h"
+#include "media/LocSoundData.h"
 #include "media/OzSoundManager.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
@@ -122,10 +123,10 @@ engine::Routine SceneController::CorLoadingScene(std::string sceneName) {
     }
     load.SetAllowSceneActivation(false);
     // The game's sounds decode on their own thread while the loading screen moves, instead of in
-    // the first frame of the game.
+    // the first frame of the game (the speech of the language it will speak only).
     engine::AsyncOperationHandle<void> warm;
     if (sceneName == GAME_SCENE && !RunGameDis::GameLabel.empty() && engine::Addressables::IsInitialized())
-        warm = engine::Addressables::PrewarmAsync(RunGameDis::GameLabel);
+        warm = engine::Addressables::PrewarmAsync(RunGameDis::GameLabel, Util::LocSoundData::SpokenNow());
     if (engine::Application::isHeadless) engine::Addressables::FinishPrewarm();
 
     while (load.progress() < 0.9f || !warm.IsDone()) {

@@ -88,6 +88,55 @@ TEST_F(SoundTables, SpeechComesFromTheContentsLanguagesList) {
     EXPECT_TRUE(HasLine("[Exception] Not find clip in list"));
 }
 
+TEST_F(SoundTables, ATableBuildsAnotherLanguagesSpeechOnlyWhenItIsAskedFor) {
+    std::vector<std::string> built;
+    auto resolve = [&built](const std::string& path) -> Tamsel::Util::AudioClipRef {
+        built.push_back(path);
+        return path.ends_with("gone") ? nullptr : Tone(path.substr(path.rfind('/') + 1), 0.1);
+    };
+    const engine::Json table = engine::Json::parse(R"({
+      "m_lstEN": ["res-en/Intro01"], "m_lstKO": ["res-ko/Intro01", "res-ko/gone"],
+      "m_lstES": ["res-es/Intro01"], "m_lstJA": []})");
+    OzLanguageManager::contentslLanguage = SystemLanguage::Spanish;
+    auto speech = LocSoundData::FromJson(table, "speech", resolve);
+    EXPECT_EQ(built, (std::vector<std::string>{"res-en/Intro01", "res-es/Intro01"}));
+    ASSERT_EQ(speech->m_lstES.size(), 1u);
+    EXPECT_EQ(speech->GetLocAudioClip("Intro01"), speech->m_lstES[0]);
+
+    // The language changes in the settings while the table is held: its clips come then, once.
+    OzLanguageManager::contentslLanguage = SystemLanguage::Korean;
+    EXPECT_FALSE(HasLine("[Audio] speech: no clip at 'res-ko/gone'"));
+    ASSERT_TRUE(speech->GetLocAudioClip("Intro01"));
+    EXPECT_EQ(speech->GetLocAudioClip("Intro01"), speech->m_lstKO[0]);
+    EXPECT_EQ(built.size(), 4u);
+    EXPECT_EQ(CountLines("[Audio] speech: no clip at 'res-ko/gone'"), 1);
+    // An empty list still speaks English, and reading it built nothing.
+    EXPECT_EQ(&speech->GetList(SystemLanguage::Japanese), &speech->m_lstEN);
+    EXPECT_EQ(built.size(), 4u);
+}
+
+TEST_F(SoundTables, SpeechEntriesBelongToTheirLanguageAndEnglishToAll) {
+    const struct {
+        const char* path;
+        SystemLanguage language;
+        bool spoken;
+    } cases[] = {
+        {"res-ko/Intro01.wav", SystemLanguage::Korean, true},
+        {"res-ko/Intro01.wav", SystemLanguage::Spanish, false},
+        {"res-en/Intro01.wav", SystemLanguage::Spanish, true},
+        {"speech/res-zh/Intro01.wav", SystemLanguage::ChineseTraditional, true},
+        {"speech/res-zh/Intro01.wav", SystemLanguage::French, false},
+        {"res-es/Intro01.wav", SystemLanguage::French, false},  // French speaks English
+        {"sounds/bgm.wav", SystemLanguage::Korean, true},
+        {"fires-ko/crackle.wav", SystemLanguage::Spanish, true},  // not a language folder
+        {"res-ko", SystemLanguage::Spanish, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::string(engine::SystemLanguageName(c.language)));
+        EXPECT_EQ(LocSoundData::IsSpokenIn(c.path, c.language), c.spoken);
+    }
+}
+
 TEST_F(SoundTables, DataAssetsLoadFromTheResources) {
     testing_support::TempDir res;
     testing_support::WriteFile(res / "Game/Sounds/BaseBGM.clip.json", R"({"kind": "tone", "length": 0.2})");

@@ -797,7 +797,8 @@ void Addressables::FinishPrewarm() {
     CollectWarm(*s.warmRun);
 }
 
-AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key) {
+AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key,
+                                                     std::function<bool(std::string_view path)> wanted) {
     auto op = std::make_shared<detail::OperationState<void>>();
     State& s = S();
     s.StopWarmer();
@@ -818,6 +819,7 @@ AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key) {
             bool unreadable = false;
             for (const auto& asset : bundle->assets) {
                 if (unreadable) break;
+                if (wanted && !wanted(asset.path)) continue;
                 for (std::type_index type : AddressableLoaders::AnyThreadTypes()) {
                     const AddressableLoaders::Loader* loader = AddressableLoaders::Find(type, asset.path);
                     if (!loader) continue;

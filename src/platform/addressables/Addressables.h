@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -119,7 +120,10 @@ public:
     /// of holding up a frame. What it built is held until a load takes it or the next prewarm starts.
     /// Completes on the main thread and never fails: what does not build here is reported by the
     /// load that asks for it, as it would have been without the prewarm.
-    static AsyncOperationHandle<void> PrewarmAsync(const std::string& key);
+    /// With `wanted`, only the entries whose path (inside their bundle) it accepts are built: what
+    /// the game will not ask for in this run (another language's speech) would only be held.
+    static AsyncOperationHandle<void> PrewarmAsync(const std::string& key,
+                                                   std::function<bool(std::string_view path)> wanted = {});
     /// Waits for the running prewarm and takes what it built now. A run on a simulated clock calls
     /// it, so that how long the thread took never changes what the run does frame by frame.
     static void FinishPrewarm();

@@ -586,6 +586,32 @@ TEST_F(AddressablesTest, PrewarmBuildsOffTheMainThreadAndTheLoadTakesWhatItBuilt
     EXPECT_TRUE(calls.back().second);
 }
 
+TEST_F(AddressablesTest, APrewarmBuildsOnlyTheEntriesItsFilterWants) {
+    std::mutex mutex;
+    std::vector<std::string> built;
+    engine::AddressableLoaders::Register<Note>(
+        {".txt"}, [&](std::string_view bytes, const engine::AddressableEntry& entry) -> std::shared_ptr<const Note> {
+            std::lock_guard lock(mutex);
+            built.push_back(entry.path());
+            return std::make_shared<const Note>(Note{std::string(bytes), entry.name()});
+        });
+    engine::AddressableLoaders::MarkAnyThread<Note>();
+    Download("miro_stage_0");
+    std::vector<std::string> offered;
+    auto warm = Await(Addressables::PrewarmAsync("miro_stage_0", [&offered](std::string_view path) {
+        offered.emplace_back(path);
+        return !path.ends_with("foam_list.txt");
+    }));
+    EXPECT_EQ(warm.Status(), AsyncOperationStatus::Succeeded);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "sprites/foam_list.txt"), offered.end());
+    ASSERT_FALSE(built.empty());
+    EXPECT_NE(std::find(built.begin(), built.end(), "sprites/foam.txt"), built.end());
+    EXPECT_EQ(std::find(built.begin(), built.end(), "sprites/foam_list.txt"), built.end());
+    // What was left out still loads, built when it is asked for.
+    ASSERT_TRUE(Addressables::LoadCached<Note>("miro_stage_0/sprites/foam_list"));
+    EXPECT_EQ(built.back(), "sprites/foam_list.txt");
+}
+
 TEST_F(AddressablesTest, LoadingFromTheCacheNeedsNoNetwork) {
     Download("lb_miro");
     m_server->Stop();
