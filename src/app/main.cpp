@@ -1,6 +1,7 @@
 // The game executable: builds the engine, loads the first scene and runs the
 // frame loop, in a window or headless.
 #include <SDL.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <filesystem>
@@ -72,6 +73,10 @@ struct Window {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Pictures and sounds of a megabyte or more come and go with the stages. Left to the heap,
+    // what a finished stage frees stays with the process (the allocator raises its own limit for
+    // separate mappings after the first large free); mapped on their own, it goes back at once.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     app::AppOptions opt;
     if (auto code = app::ParseOptions(argc, argv, opt)) return *code;
     if (!opt.logFile.empty() && !engine::Debug::SetLogFile(opt.logFile)) {

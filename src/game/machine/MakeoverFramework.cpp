@@ -83,7 +83,42 @@ void ReadSprites(const engine::Json& data, const char* key, engine::LoadContext&
     for (const auto& v : *it) out.push_back(engine::LoadSpriteReference(v, ctx));
 }
 
+void ReadSprites(const engine::Json& data, const char* key, engine::LoadContext& ctx, SpritesOnDemand& out) {
+    auto it = data.find(key);
+    if (it == data.end()) return;
+    if (!it->is_array()) {
+        ctx.Error(std::string(key) + " must be a list of sprite paths");
+        return;
+    }
+    std::vector<engine::Json> refs;
+    for (const auto& v : *it) {
+        if (!v.is_null() && !v.is_string()) {
+            ctx.Error(std::string(key) + ": a sprite is named by its resource path");
+            refs.push_back(nullptr);
+        } else {
+            refs.push_back(v);
+        }
+    }
+    out.Assign(key, std::move(refs));
+}
+
 }  // namespace
+
+std::shared_ptr<const engine::Sprite> SpritesOnDemand::operator[](std::size_t i) const {
+    if (i >= m_refs.size()) return nullptr;
+    if (auto shown = m_shown[i].lock()) return shown;
+    auto sprite = engine::ResolveSpriteReference(m_refs[i], [this, i](const std::string& message) {
+        Debug::LogError("[Makeover] " + m_field + "[" + std::to_string(i) + "]: " + message);
+    });
+    m_shown[i] = sprite;
+    return sprite;
+}
+
+void SpritesOnDemand::Assign(std::string field, std::vector<engine::Json> refs) {
+    m_field = std::move(field);
+    m_refs = std::move(refs);
+    m_shown.assign(m_refs.size(), {});
+}
 
 // ---- properties -------------------------------------------------------------------
 

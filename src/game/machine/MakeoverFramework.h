@@ -29,6 +29,7 @@
 #include "media/SoundData.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Json.h"
 #include "platform/Routine.h"
 #include "platform/Task.h"
 #include "platform/Template.h"
@@ -47,6 +48,25 @@ namespace Tamsel::Dev {
 class TutorialTouch;
 class WashTrigger;
 class ButtonInfo;
+
+/// Sprites a template names, each loaded when it is first asked for and then held only by what
+/// shows it. The backgrounds are full-screen pictures, one per stage, and only one is ever shown:
+/// held together for the whole game they would keep every stage's picture in memory at once.
+class SpritesOnDemand {
+public:
+    std::size_t size() const { return m_refs.size(); }
+    bool empty() const { return m_refs.empty(); }
+    /// The sprite at `i`: the one still shown, else loaded now (the placeholder, with an error
+    /// line, for a name that names nothing); null past the end or for an empty name.
+    std::shared_ptr<const engine::Sprite> operator[](std::size_t i) const;
+    /// Takes the template's list (`field` names it in error lines).
+    void Assign(std::string field, std::vector<engine::Json> refs);
+
+private:
+    std::string m_field;
+    std::vector<engine::Json> m_refs;
+    mutable std::vector<std::weak_ptr<const engine::Sprite>> m_shown;
+};
 
 class MakeoverFramework : public BaseGameFramework {
 public:
@@ -119,7 +139,7 @@ public:
     engine::Ref<engine::Image> m_bg;
     std::vector<engine::Ref<engine::SpriteRenderer>> m_sprites;
     /// Backgrounds: [0] stage 1, [1] stage 3, [2] stage 4, [3] ending.
-    SpriteList m_bgSprites;
+    SpritesOnDemand m_bgSprites;
     SpriteList Sprite_Set_1;
     SpriteList Sprite_Set_2;
     SpriteList Sprite_Set_3;

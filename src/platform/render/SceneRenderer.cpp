@@ -173,7 +173,9 @@ void DrawUIItem(Canvas2D& canvas, const UIDrawItem& item, const Affine2D& screen
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() : m_frame(std::max(1, Screen::width), std::max(1, Screen::height)) {
+// The frame gets its pixels on the first Render: a headless run that takes no pictures never
+// draws, and a screen-sized buffer it never uses would only be held.
+SceneRenderer::SceneRenderer() : m_frame(0, 0) {
     // MAKEOVER_DRAW_THREADS=1 draws every frame on the main thread (for measuring and comparing).
     if (const char* env = std::getenv("MAKEOVER_DRAW_THREADS"); env && *env) m_drawThreads = std::max(1, std::atoi(env));
     if (const char* env = std::getenv("MAKEOVER_TEXTURE_BUDGET_MB"); env && *env)

@@ -21,6 +21,9 @@
 #include "game/touch/SimulateTouchWithMouse.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
+#include "platform/FrameStats.h"
+#include "platform/Resources.h"
+#include "platform/render/Sprite.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/addressables/Addressables.h"
@@ -323,4 +326,37 @@ TEST_F(MachineTest, ExecutablePlaysThePlaceholderAgainstTheLoopbackServer) {
         EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(),
                                 [&](const std::string& p) { return p.find(std::string("stage_") + stage) != std::string::npos; }))
             << stage;
+}
+
+class SpritesOnDemandTest : public testing_support::TestWorld {};
+
+TEST_F(SpritesOnDemandTest, ASpriteIsLoadedWhenAskedForAndHeldOnlyByWhatShowsIt) {
+    testing_support::TempDir res;
+    const char* shape = R"({"size": [64, 32], "layers": [{"type": "rect", "rect": [0, 0, 64, 32], "fill": "#FF0000"}]})";
+    testing_support::WriteFile(res / "Bg/first.sprite.json", shape);
+    testing_support::WriteFile(res / "Bg/second.sprite.json", shape);
+    UseResources(res.str());
+    const std::int64_t before = FrameStats::Textures().live();
+    SpritesOnDemand list;
+    list.Assign("m_bgSprites", {"Bg/first", "Bg/second", "Bg/missing", nullptr});
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(FrameStats::Textures().live(), before) << "nothing is built before it is asked for";
+
+    auto shown = list[0];
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->GetTexture()->Width(), 64);
+    EXPECT_EQ(list[0], shown) << "the sprite on screen is the one given again";
+    EXPECT_EQ(FrameStats::Textures().live(), before + static_cast<std::int64_t>(shown->GetTexture()->Bytes()));
+
+    // The next stage shows the next picture: the first one goes with the last holder.
+    std::weak_ptr<const Sprite> first = shown;
+    shown = list[1];
+    Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(first.expired());
+    EXPECT_NE(list[0], nullptr) << "and comes back when it is asked for again";
+
+    EXPECT_EQ(list[2], Sprite::Placeholder());
+    EXPECT_TRUE(HasLine("[Makeover] m_bgSprites[2]: no sprite at 'Bg/missing'")) << LogText();
+    EXPECT_EQ(list[3], nullptr);
+    EXPECT_EQ(list[4], nullptr);
 }
