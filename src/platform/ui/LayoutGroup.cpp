@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutGroup.h"
 
+#include <bit>
 #include <cmath>
 
 #include "platform/GameObject.h"
@@ -57,9 +58,75 @@ void LayoutGroup::Rebuild() {
     for (ContentSizeFitter* f : gameObject().GetComponents<ContentSizeFitter>())
         if (f->enabled()) f->Fit();
     SetLayout();
+    // What the rebuild itself wrote is part of the inputs it leaves behind.
+    m_builtSignature = InputSignature();
+    m_built = true;
 }
 
 void LayoutGroup::OnEnable() { Rebuild(); }
+
+// ---- what a layout reads -------------------------------------------------------
+
+void LayoutHash::Add(float v) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+
+void LayoutHash::Add(std::string_view s) {
+    Add(static_cast<std::uint64_t>(s.size()));
+    for (unsigned char c : s) m_h = (m_h ^ c) * 0x100000001b3ull;
+}
+
+void LayoutGroup::HashSettings(LayoutHash& h) const {
+    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(padding.left)) << 32 |
+          static_cast<std::uint32_t>(padding.right));
+    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(padding.top)) << 32 |
+          static_cast<std::uint32_t>(padding.bottom));
+    h.Add(static_cast<std::uint64_t>(childAlignment));
+}
+
+std::uint64_t LayoutGroup::InputSignature() const {
+    LayoutHash h;
+    const RectTransform* self = rectTransform();
+    if (!self) return h.value();
+    HashSettings(h);
+    const Rect r = self->rect();
+    h.Add(Vector2{r.width, r.height});
+    h.Add(self->sizeDelta());
+    h.Add(self->anchorMin());
+    h.Add(self->anchorMax());
+    h.Add(self->pivot());
+    const Rect parent = self->parentRect();
+    h.Add(Vector2{parent.width, parent.height});
+    for (const ContentSizeFitter* f : gameObject().GetComponents<ContentSizeFitter>()) {
+        h.Add(static_cast<std::uint64_t>(f->GetInstanceID()));
+        h.Add(static_cast<std::uint64_t>(f->enabled()) << 8 | static_cast<std::uint64_t>(f->horizontalFit) << 4 |
+              static_cast<std::uint64_t>(f->verticalFit));
+    }
+    for (Transform* ch : transform().children()) {
+        const auto* rt = dynamic_cast<const RectTransform*>(ch);
+        h.Add(static_cast<std::uint64_t>(ch->gameObject().GetInstanceID()) << 2 | (rt ? 2u : 0u) |
+              (ch->gameObject().activeInHierarchy() ? 1u : 0u));
+        if (!rt || !rt->gameObject().activeInHierarchy()) continue;
+        if (const LayoutElement* e = ActiveLayoutElement(rt->gameObject())) {
+            h.Add(static_cast<std::uint64_t>(e->GetInstanceID()) << 1 | (e->ignoreLayout ? 1u : 0u));
+            if (e->ignoreLayout) continue;
+            h.Add(Vector2{e->minWidth, e->minHeight});
+            h.Add(Vector2{e->preferredWidth, e->preferredHeight});
+            h.Add(Vector2{e->flexibleWidth, e->flexibleHeight});
+        }
+        h.Add(rt->anchorMin());
+        h.Add(rt->anchorMax());
+        h.Add(rt->pivot());
+        h.Add(rt->sizeDelta());
+        h.Add(rt->anchoredPosition());
+        HashChild(h, *rt);
+    }
+    return h.value();
+}
+
+bool LayoutGroup::RebuildIfChanged() {
+    if (m_built && InputSignature() == m_builtSignature) return false;
+    Rebuild();
+    return true;
+}
 
 float LayoutGroup::GetAlignmentOnAxis(int axis) const {
     int a = static_cast<int>(childAlignment);
@@ -144,6 +211,15 @@ void GridLayoutGroup::SetLayout() {
     }
 }
 
+void GridLayoutGroup::HashSettings(LayoutHash& h) const {
+    LayoutGroup::HashSettings(h);
+    h.Add(static_cast<std::uint64_t>(startCorner) << 8 | static_cast<std::uint64_t>(startAxis) << 4 |
+          static_cast<std::uint64_t>(constraint));
+    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(constraintCount)));
+    h.Add(cellSize);
+    h.Add(spacing);
+}
+
 float GridLayoutGroup::SizeForColumnsOrRows(int axis, int n) const {
     float cell = axis == 0 ? cellSize.x : cellSize.y;
     float space = axis == 0 ? spacing.x : spacing.y;
@@ -203,6 +279,30 @@ void GridLayoutGroup::Load(const Json& data, LoadContext& ctx) {
 }
 
 // ---- row or column -----------------------------------------------------------
+
+void HorizontalOrVerticalLayoutGroup::HashSettings(LayoutHash& h) const {
+    LayoutGroup::HashSettings(h);
+    h.Add(spacing);
+    h.Add(static_cast<std::uint64_t>(childForceExpandWidth) | static_cast<std::uint64_t>(childForceExpandHeight) << 1 |
+          static_cast<std::uint64_t>(childControlWidth) << 2 | static_cast<std::uint64_t>(childControlHeight) << 3 |
+          static_cast<std::uint64_t>(reverseArrangement) << 4 | static_cast<std::uint64_t>(m_vertical) << 5);
+}
+
+void HorizontalOrVerticalLayoutGroup::HashChild(LayoutHash& h, const RectTransform& child) const {
+    // Only a group that sizes its children reads their texts' preferred sizes; hashing what they
+    // are measured from is cheaper than measuring.
+    if (!childControlWidth && !childControlHeight) return;
+    const Text* t = child.gameObject().GetComponent<Text>();
+    if (!t || !t->enabled()) return;
+    h.Add(static_cast<std::uint64_t>(t->GetInstanceID()));
+    h.Add(t->text);
+    h.Add(t->font);
+    h.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(t->fontSize)) << 8 |
+          static_cast<std::uint64_t>(t->fontStyle) << 4 | static_cast<std::uint64_t>(t->horizontalOverflow));
+    h.Add(t->lineSpacing);
+    const Rect r = child.rect();
+    h.Add(Vector2{r.width, r.height});  // a wrapping text's height follows its width
+}
 
 HorizontalOrVerticalLayoutGroup::ChildSize HorizontalOrVerticalLayoutGroup::GetChildSize(const RectTransform& child,
                                                                                          int axis) const {

@@ -1,8 +1,14 @@
 #pragma once
 // Layout groups place the active children of their object: in a grid of
 // fixed cells, or in a row or column. They run when they become active and
-// then once a frame after LateUpdate (parents before children), so a layout
-// reads what scripts changed during the frame.
+// then after LateUpdate (parents before children) in every frame where
+// something they read has changed, so a layout reads what scripts changed
+// during the frame. Scripts change layout inputs by plain field writes, so
+// instead of asking every writer to mark the group dirty, the group keeps a
+// hash of all its inputs and compares it once a frame: that costs a walk over
+// its children, a fraction of placing them.
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/Behaviour.h"
@@ -12,6 +18,22 @@
 namespace engine {
 
 class RectTransform;
+
+/// The running hash a layout group folds its inputs into.
+class LayoutHash {
+public:
+    void Add(std::uint64_t v) { m_h = (m_h ^ v) * 0x100000001b3ull + (m_h >> 29); }
+    void Add(float v);
+    void Add(Vector2 v) {
+        Add(v.x);
+        Add(v.y);
+    }
+    void Add(std::string_view s);
+    std::uint64_t value() const { return m_h; }
+
+private:
+    std::uint64_t m_h = 0xcbf29ce484222325ull;
+};
 
 /// Padding inside a layout group's rectangle.
 struct RectOffset {
@@ -41,6 +63,12 @@ public:
 
     /// Fits this object's size (ContentSizeFitter), then places the children.
     void Rebuild();
+    /// Rebuilds when anything the layout reads differs from what it read after its last rebuild:
+    /// its own settings and rectangle, its fitters, and every child's activity, order, placement,
+    /// LayoutElement and (for a group that sizes them) text. Returns whether it rebuilt.
+    bool RebuildIfChanged();
+    /// The hash of those inputs now.
+    std::uint64_t InputSignature() const;
     /// Places the children now.
     virtual void SetLayout() = 0;
     /// The size this group wants on an axis (0 width, 1 height), for a ContentSizeFitter.
@@ -51,12 +79,21 @@ public:
     void Load(const Json& data, LoadContext& ctx) override;
 
 protected:
+    /// Adds the group's own settings to the signature (derived groups add theirs, then call this).
+    virtual void HashSettings(LayoutHash& h) const;
+    /// Adds what this group reads of one taking-part child beyond its placement and LayoutElement.
+    virtual void HashChild(LayoutHash&, const RectTransform&) const {}
+
     float GetAlignmentOnAxis(int axis) const;
     float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
     /// Puts a child `pos` from the left (axis 0) or top (axis 1) edge, `size` long.
     static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size);
     /// Same, keeping the child's own size.
     static void SetChildAlongAxis(RectTransform& child, int axis, float pos);
+
+private:
+    std::uint64_t m_builtSignature = 0;
+    bool m_built = false;
 };
 
 class GridLayoutGroup : public LayoutGroup {
@@ -77,6 +114,9 @@ public:
     float GetPreferredSize(int axis) const override;
     float GetMinSize(int axis) const override;
     void Load(const Json& data, LoadContext& ctx) override;
+
+protected:
+    void HashSettings(LayoutHash& h) const override;
 
 private:
     float SizeForColumnsOrRows(int axis, int count) const;
@@ -101,6 +141,8 @@ public:
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : m_vertical(vertical) {}
+    void HashSettings(LayoutHash& h) const override;
+    void HashChild(LayoutHash& h, const RectTransform& child) const override;
 
 private:
     struct ChildSize {

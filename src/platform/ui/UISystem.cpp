@@ -31,7 +31,7 @@ void UISystem::RebuildLayouts() {
                      [&](const LayoutGroup* a, const LayoutGroup* b) { return depth(a) < depth(b); });
     std::vector<Ref<LayoutGroup>> refs(groups.begin(), groups.end());
     for (auto& g : refs)
-        if (g) World::Guard([&] { g->Rebuild(); });
+        if (g) World::Guard([&] { g->RebuildIfChanged(); });
 }
 
 void UISystem::OnInput() {

@@ -2,8 +2,8 @@
 // The UI's part of the frame. In the input phase (before any Update) it fits
 // the root canvases to the screen and lets the current event system deliver
 // this frame's pointer events, so that every Update sees which pointers are
-// over the UI. After LateUpdate it lays out the layout groups (parents first)
-// and advances the colour fades of selectable transitions.
+// over the UI. After LateUpdate it lays out the layout groups whose inputs
+// changed (parents first) and advances the colour fades of selectable transitions.
 #include <vector>
 
 #include "platform/Object.h"
@@ -26,7 +26,8 @@ public:
 
     /// Fits every root canvas to the screen now.
     static void FitCanvases();
-    /// Runs every active layout group now, parents before children.
+    /// Runs every active layout group whose inputs changed since its last rebuild now, parents
+    /// before children.
     static void RebuildLayouts();
 
 private:

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UITestSupport.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Text.h"
 
 using namespace engine;
 using ui_test::UITest;
@@ -121,4 +124,74 @@ TEST_F(LayoutTest, HorizontalGroupRowsChildrenAndAFitterSizesTheContent) {
     row->SetLayout();
     EXPECT_NEAR(kids[0]->rect().width, 100, 1e-3f);
     EXPECT_NEAR(TopLeft(kids[2]).x, 220, 1e-3f);
+}
+
+namespace {
+// A row that counts how often it places its children.
+class CountingRow : public HorizontalLayoutGroup {
+public:
+    int layouts = 0;
+    void SetLayout() override {
+        ++layouts;
+        HorizontalLayoutGroup::SetLayout();
+    }
+};
+}  // namespace
+
+TEST_F(LayoutTest, TheFrameLoopRelaysOutExactlyWhenSomethingTheLayoutReadsChanged) {
+    auto kids = Children(3);
+    auto* row = panel->gameObject().AddComponent<CountingRow>();
+    row->childForceExpandWidth = false;
+    row->childForceExpandHeight = false;
+    RunFrames(2);
+    int layouts = row->layouts;
+    RunFrames(3);
+    EXPECT_EQ(row->layouts, layouts) << "nothing changed, nothing to place";
+
+    Text* label = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int frames = 1;
+    } cases[] = {
+        {"a setting of the group", [&] { row->spacing = 7; }},
+        {"a child's size", [&] { kids[1]->SetSizeDelta({40, 10}); }},
+        {"a child moved by a script", [&] { kids[2]->SetAnchoredPosition({300, -200}); }},
+        {"a child deactivated", [&] { kids[0]->gameObject().SetActive(false); }},
+        {"a child activated", [&] { kids[0]->gameObject().SetActive(true); }},
+        {"a child added", [&] { kids.push_back(MakeRect(*panel, "c3", {0, 0}, {20, 10})); }},
+        {"the sibling order", [&] { kids[2]->SetAsFirstSibling(); }},
+        {"a child's layout element", [&] { kids[1]->gameObject().AddComponent<LayoutElement>()->ignoreLayout = true; }},
+        {"the group's own size", [&] { panel->SetSizeDelta({600, 300}); }},
+        {"a fitter", [&] { panel->gameObject().AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::FitMode::PreferredSize; }},
+        {"children sized by the group", [&] { row->childControlWidth = true; }},
+        {"a child's text", [&] { (label = kids[0]->gameObject().AddComponent<Text>())->text = "Hello"; }},
+        {"the text's words", [&] { label->text = "Hello, friend"; }},
+        {"the text's size", [&] { label->fontSize = 30; }},
+        {"a child destroyed", [&] { Destroy(&kids[3]->gameObject()); }, 2},  // it goes at the end of the frame
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        RunFrames(c.frames);
+        EXPECT_EQ(row->layouts, layouts + 1);
+        // The frame placed what a fresh rebuild places.
+        std::vector<std::pair<Vector2, float>> placed;
+        for (Transform* ch : panel->children()) {
+            auto* rt = static_cast<RectTransform*>(ch);
+            placed.emplace_back(TopLeft(rt), rt->rect().width);
+        }
+        row->Rebuild();
+        size_t i = 0;
+        for (Transform* ch : panel->children()) {
+            auto* rt = static_cast<RectTransform*>(ch);
+            EXPECT_NEAR(TopLeft(rt).x, placed[i].first.x, 1e-3f) << ch->gameObject().name;
+            EXPECT_NEAR(TopLeft(rt).y, placed[i].first.y, 1e-3f) << ch->gameObject().name;
+            EXPECT_NEAR(rt->rect().width, placed[i].second, 1e-3f) << ch->gameObject().name;
+            ++i;
+        }
+        RunFrames(2);
+        EXPECT_EQ(row->layouts, layouts + 2) << "placed once by the frame, once here, then left alone";
+        layouts = row->layouts;
+    }
 }
