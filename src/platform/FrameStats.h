@@ -22,6 +22,8 @@ public:
     void Add(std::int64_t bytes);
     std::int64_t live() const { return m_live.load(std::memory_order_relaxed); }
     std::int64_t peak() const { return m_peak.load(std::memory_order_relaxed); }
+    /// Starts the peak again from what is live now (a benchmark measures one run at a time).
+    void ResetPeak() { m_peak.store(live(), std::memory_order_relaxed); }
 
 private:
     std::atomic<std::int64_t> m_live{0};
