@@ -4,6 +4,7 @@
 
 #include "platform/Debug.h"
 #include "services/device/OzSettingAppInfomation.h"
+#include "services/engagement/OzDeepLinkParser.h"
 #include "services/engagement/OzExternalLinks.h"
 
 namespace app {
@@ -62,8 +63,9 @@ LinkStart ClaimLinks(const std::string& dataDir, const std::string& openUrl) {
     return {};
 }
 
-void ListenForLinks(LinkHandOver* channel, std::function<void()> toFront) {
-    if (!channel) return;
+engine::Routine CorOpeningLinkThenListen(LinkHandOver* channel, std::function<void()> toFront) {
+    co_await Tamsel::Util::OzDeepLinkParser::CorLogOpeningLink();
+    if (!channel) co_return;
     std::string why;
     const bool listening = channel->Listen(
         [scheme = OwnScheme()](const std::string& link) { return OzExternalLinks::Refusal(link, scheme); },

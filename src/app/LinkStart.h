@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Routine.h"
 #include "platform/native/LinkHandOver.h"
 
 namespace app {
@@ -22,9 +23,10 @@ struct LinkStart {
 /// has it. Needs the engine (the settings name the game's scheme); runs before the first scene.
 LinkStart ClaimLinks(const std::string& dataDir, const std::string& openUrl);
 
-/// Starts taking links handed over by later starts (after the start-up hooks have run).
-/// `toFront` runs on the main thread before each link is delivered (a window comes forward, as
-/// the activity does for its new intent).
-void ListenForLinks(engine::LinkHandOver* channel, std::function<void()> toFront = {});
+/// Writes the pairs of the link the game was started with, then takes links handed over by later
+/// starts: a handed-over link replaces the intent, so it must not come before the start's own
+/// link was read. `toFront` runs on the main thread before each handed-over link is delivered (a
+/// window comes forward, as the activity does for its new intent).
+engine::Routine CorOpeningLinkThenListen(engine::LinkHandOver* channel, std::function<void()> toFront = {});
 
 }  // namespace app

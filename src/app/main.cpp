@@ -18,7 +18,6 @@
 #include "platform/network/WebRequest.h"
 #include "platform/addressables/AddressablesSystem.h"
 #include "services/device/OzSettingAppInfomation.h"
-#include "services/engagement/OzDeepLinkParser.h"
 #include "services/engagement/OzExternalLinks.h"
 #include "shell/boot/OzApplication.h"
 #include "services/logging/OzFirebaseManager.h"
@@ -172,10 +171,9 @@ int main(int argc, char** argv) {
     // Once the first scene is there, the application object starts (start events, first open).
     Tamsel::Util::OzApplication::InitApplication();
     Tamsel::Util::OzFirebaseManager::InitRuntime();
-    StaticCoroutine::StartStaticCoroutine(Tamsel::Util::OzDeepLinkParser::CorLogOpeningLink());
-    app::ListenForLinks(links.channel.get(), [&window] {
+    StaticCoroutine::StartStaticCoroutine(app::CorOpeningLinkThenListen(links.channel.get(), [&window] {
         if (window.window) SDL_RaiseWindow(window.window);
-    });
+    }));
     if (opt.game && !opt.scene.empty()) engine::SceneManager::LoadSceneAsync("Activity");
     if (fetchGame) app::DirectGameStart::Begin(*opt.game);
     // Without a game the player tours the menu, playing each game the server has.

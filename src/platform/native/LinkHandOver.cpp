@@ -207,6 +207,10 @@ bool LinkHandOver::Listen(Check check, Deliver deliver, std::string& why) {
         return false;
     }
     if (Listening()) return true;
+    if (m_stopped) {
+        why = "the game has stopped taking links";
+        return false;
+    }
     sockaddr_un addr{};
     if (!FillAddress(m_place.socket, addr)) {
         why = "socket path too long";
@@ -243,6 +247,7 @@ bool LinkHandOver::Listen(Check check, Deliver deliver, std::string& why) {
 }
 
 void LinkHandOver::Stop() {
+    m_stopped = true;
     if (!m_thread.joinable()) return;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(m_wakeWrite, &byte, 1);

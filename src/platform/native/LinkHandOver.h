@@ -69,7 +69,8 @@ public:
     /// Starts listening (after TryClaim gave Ours): a stale socket is replaced. Links that pass
     /// `check` go to `deliver` from the listening thread.
     bool Listen(Check check, Deliver deliver, std::string& why);
-    /// Stops listening and removes the socket; the lock is kept until destruction.
+    /// Stops listening and removes the socket for good (a later Listen refuses); the lock is kept
+    /// until destruction.
     void Stop();
     bool Listening() const { return m_thread.joinable(); }
 
@@ -112,6 +113,7 @@ private:
     Check m_check;
     Deliver m_deliver;
     std::thread m_thread;
+    bool m_stopped = false;
 };
 
 }  // namespace engine

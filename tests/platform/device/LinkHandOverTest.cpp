@@ -141,6 +141,8 @@ TEST_F(LinkHandOverTest, ASecondStartHandsItsLinkToTheRunningGame) {
     game.Stop();
     EXPECT_EQ(LinkHandOver::Send(Place(), "tamselmakeover://open?from=late", 100ms).status, Status::NoGame);
     EXPECT_FALSE(fs::exists(Place().socket));
+    // A game that stopped taking links (it is closing) does not take them up again.
+    EXPECT_FALSE(game.Listen({}, {}, why));
 }
 
 TEST_F(LinkHandOverTest, ASocketLeftByAKilledGameDoesNotBlockTheNextStart) {
