@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <thread>
 
 #include "platform/render/PixelOps.h"
@@ -57,6 +59,16 @@ inline Taps SampleTaps(float t, bool bilinear, int size) {
     return {std::clamp(i0, 0, size - 1), std::clamp(i1, 0, size - 1), frac};
 }
 
+// Where an unscaled, unturned draw (scale +-1) puts the window's top-left texel; nothing for others.
+// Pixel-centre rounding (ceil(x - 0.5)) matches the hard edges of scaled pieces, so a snapped
+// 9-slice corner meets its stretched edge exactly.
+std::optional<std::pair<int, int>> SnappedOffset(const PixelTransform& m, PixelRect src) {
+    if (m.b != 0 || m.c != 0 || std::fabs(m.a) != 1.0f || std::fabs(m.d) != 1.0f) return std::nullopt;
+    const float left = m.a > 0 ? m.tx : m.tx - static_cast<float>(src.w);
+    const float top = m.d > 0 ? m.ty : m.ty - static_cast<float>(src.h);
+    return std::pair{static_cast<int>(std::ceil(left - 0.5f)), static_cast<int>(std::ceil(top - 0.5f))};
+}
+
 inline std::uint32_t CoverByte(float c) {
     if (c <= 0.0f) return 0;
     if (c >= 1.0f) return 255;
@@ -92,7 +104,11 @@ struct CanvasRaster {
 
     RenderTarget& target;
     CanvasStats* stats;  // null: nothing counted
-    PixelRect clip;
+    PixelRect clip;  // the pixels this call may change
+    // The draw's own clip, of which `clip` may be a part (a tile of a replay): rotated draws
+    // start their fixed-point walk where this one lets them, so that a part drawn alone gets
+    // exactly the pixels of the whole.
+    PixelRect own;
     std::vector<std::int32_t> colIndex;
     std::vector<std::uint32_t> colFrac;
     std::vector<std::uint32_t> colCover;
@@ -111,14 +127,14 @@ struct CanvasCommand {
     unsigned aa = kEdgeAll;
     PixelRect clip;
     PixelRect bounds;  // what the draw can touch, inside its clip
+    std::uint64_t hash = 0;  // of everything above but the bounds (which follow from it)
 };
 
-struct CanvasRecording {
-    std::vector<CanvasCommand> commands;
-    std::vector<std::shared_ptr<const Texture>> keep;  // text blocks the text cache may drop meanwhile
-    std::uint64_t hash = 1469598103934665603ull;
-    std::vector<std::unique_ptr<CanvasRaster>> bands;  // one per thread of a replay
+constexpr std::uint64_t kHashSeed = 1469598103934665603ull;
 
+// FNV-1a over the bytes of values.
+struct Hasher {
+    std::uint64_t hash = kHashSeed;
     void Mix(const void* data, std::size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
         for (std::size_t i = 0; i < n; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
@@ -127,6 +143,21 @@ struct CanvasRecording {
     void MixValue(const T& v) {
         Mix(&v, sizeof v);
     }
+};
+
+struct CanvasRecording : Hasher {
+    std::vector<CanvasCommand> commands;
+    std::vector<std::shared_ptr<const Texture>> keep;  // text blocks the text cache may drop meanwhile
+    std::vector<std::unique_ptr<CanvasRaster>> bands;  // one per thread of a replay
+
+    // Damage: per tile, a hash of the draws that touch it, in order, as of the last replay.
+    bool trackDamage = false;
+    bool lastValid = false;
+    int tilesX = 0, tilesY = 0;
+    std::vector<std::uint64_t> lastTiles, tiles;
+    std::vector<PixelRect> damage;  // what the last replay drew
+    std::vector<PixelRect> runs;    // this replay's runs of tiles to draw, by tile row
+    std::vector<int> rowRuns;       // index into `runs` where each tile row starts (tilesY + 1)
 };
 
 namespace {
@@ -212,8 +243,6 @@ private:
     bool m_stop = false;
 };
 
-// Rows per band of a replay: small enough to balance a frame whose drawing gathers in the middle.
-constexpr int kBandRows = 64;
 
 }  // namespace
 
@@ -236,54 +265,133 @@ void Canvas2D::DiscardRecording() {
     m_recording = false;
     m_rec->commands.clear();
     m_rec->keep.clear();
-    m_rec->hash = 1469598103934665603ull;
+    m_rec->hash = kHashSeed;
 }
 
 std::uint64_t Canvas2D::RecordedSignature() const { return m_rec->hash; }
 
 void Canvas2D::Record(const CanvasCommand& cmd) {
     CanvasRecording& r = *m_rec;
-    r.commands.push_back(cmd);
-    r.MixValue(cmd.kind);
-    r.MixValue(cmd.color);
-    r.MixValue(cmd.clip);
-    if (cmd.kind == CanvasCommand::Fill) r.MixValue(cmd.rect);
+    Hasher h;
+    h.MixValue(cmd.kind);
+    h.MixValue(cmd.color);
+    h.MixValue(cmd.clip);
+    if (cmd.kind == CanvasCommand::Fill) h.MixValue(cmd.rect);
     if (cmd.kind == CanvasCommand::Image) {
-        r.MixValue(cmd.texture->Id());
-        r.MixValue(cmd.src);
-        r.MixValue(cmd.m);
-        r.MixValue(cmd.sampling);
-        r.MixValue(cmd.aa);
+        h.MixValue(cmd.texture->Id());
+        h.MixValue(cmd.src);
+        if (const auto snapped = SnappedOffset(cmd.m, cmd.src)) {
+            // An unscaled draw lands on whole pixels: where it lands is all that counts, so a
+            // picture that drifts by a fraction of a pixel is not a change until it steps.
+            h.MixValue(cmd.m.a);
+            h.MixValue(cmd.m.d);
+            h.MixValue(*snapped);
+        } else {
+            h.MixValue(cmd.m);
+            h.MixValue(cmd.sampling);
+            h.MixValue(cmd.aa);
+        }
     }
+    r.commands.push_back(cmd);
+    r.commands.back().hash = h.hash;
+    r.MixValue(h.hash);
 }
+
+void Canvas2D::SetDamageTracking(bool on) {
+    m_rec->trackDamage = on;
+    m_rec->lastValid = false;
+}
+
+void Canvas2D::ForgetLastPicture() { m_rec->lastValid = false; }
+
+const std::vector<PixelRect>& Canvas2D::Damage() const { return m_rec->damage; }
+
+namespace {
+
+// Works out which tiles this replay draws (`runs`, by tile row) and what it reports as damage.
+void PlanReplay(CanvasRecording& r, int width, int height) {
+    constexpr int T = Canvas2D::kTileSize;
+    const int tx = (width + T - 1) / T, ty = (height + T - 1) / T;
+    const std::size_t count = static_cast<std::size_t>(tx) * static_cast<std::size_t>(ty);
+    std::vector<char> dirty(count, 1);
+    if (r.trackDamage) {
+        // A tile's pixels follow from the draws that touch it, in their order: the same list
+        // (textures by id, which no later texture reuses) gives the same pixels.
+        r.tiles.assign(count, kHashSeed);
+        for (const CanvasCommand& cmd : r.commands) {
+            const PixelRect b = cmd.kind == CanvasCommand::Clear ? PixelRect{0, 0, width, height}
+                                                                 : cmd.bounds.Intersect({0, 0, width, height});
+            if (b.Empty()) continue;
+            for (int j = b.y / T; j <= (b.Bottom() - 1) / T; ++j)
+                for (int i = b.x / T; i <= (b.Right() - 1) / T; ++i) {
+                    std::uint64_t& t = r.tiles[static_cast<std::size_t>(j) * tx + i];
+                    t = (t ^ cmd.hash) * 1099511628211ull;
+                }
+        }
+        if (r.lastValid && r.tilesX == tx && r.tilesY == ty)
+            for (std::size_t i = 0; i < count; ++i) dirty[i] = r.tiles[i] != r.lastTiles[i];
+        std::swap(r.tiles, r.lastTiles);
+        r.tilesX = tx, r.tilesY = ty;
+        r.lastValid = true;
+    }
+    r.runs.clear();
+    r.rowRuns.assign(static_cast<std::size_t>(ty) + 1, 0);
+    r.damage.clear();
+    for (int j = 0; j < ty; ++j) {
+        r.rowRuns[static_cast<std::size_t>(j)] = static_cast<int>(r.runs.size());
+        const int y = j * T, h = std::min(T, height - y);
+        for (int i = 0; i < tx;) {
+            if (!dirty[static_cast<std::size_t>(j) * tx + i]) {
+                ++i;
+                continue;
+            }
+            const int i0 = i;
+            while (i < tx && dirty[static_cast<std::size_t>(j) * tx + i]) ++i;
+            const PixelRect run{i0 * T, y, std::min(i * T, width) - i0 * T, h};
+            r.runs.push_back(run);
+            // A run right under a damage rect of the same columns grows it downwards.
+            auto above = std::find_if(r.damage.begin(), r.damage.end(), [&](const PixelRect& d) {
+                return d.x == run.x && d.w == run.w && d.Bottom() == y;
+            });
+            if (above != r.damage.end()) above->h += h;
+            else r.damage.push_back(run);
+        }
+    }
+    r.rowRuns[static_cast<std::size_t>(ty)] = static_cast<int>(r.runs.size());
+}
+
+}  // namespace
 
 void Canvas2D::Replay(int threads) {
     m_recording = false;
     CanvasRecording& r = *m_rec;
-    const int height = m_target.Height();
-    const int bands = std::max(1, (height + kBandRows - 1) / kBandRows);
+    PlanReplay(r, m_target.Width(), m_target.Height());
+    const int bands = static_cast<int>(r.rowRuns.size()) - 1;
     threads = std::clamp(threads, 1, BandWorkers::Get().Threads());
     while (static_cast<int>(r.bands.size()) < threads) r.bands.push_back(std::make_unique<CanvasRaster>(m_target, nullptr));
     auto job = [&](int band, int thread) {
         CanvasRaster& raster = *r.bands[static_cast<std::size_t>(thread)];
-        const PixelRect rows{0, band * kBandRows, m_target.Width(), std::min(kBandRows, height - band * kBandRows)};
-        for (const CanvasCommand& cmd : r.commands) {
-            if (cmd.kind == CanvasCommand::Clear) {
-                const std::uint32_t p = PremultiplyPixel(cmd.color);
-                for (int y = rows.y; y < rows.Bottom(); ++y) std::fill(m_target.Row(y), m_target.Row(y) + rows.w, p);
-                continue;
+        for (int k = r.rowRuns[static_cast<std::size_t>(band)]; k < r.rowRuns[static_cast<std::size_t>(band) + 1]; ++k) {
+            const PixelRect part = r.runs[static_cast<std::size_t>(k)];
+            for (const CanvasCommand& cmd : r.commands) {
+                if (cmd.kind == CanvasCommand::Clear) {
+                    const std::uint32_t p = PremultiplyPixel(cmd.color);
+                    for (int y = part.y; y < part.Bottom(); ++y)
+                        std::fill(m_target.Row(y) + part.x, m_target.Row(y) + part.Right(), p);
+                    continue;
+                }
+                raster.clip = cmd.bounds.Intersect(part).Empty() ? PixelRect{} : cmd.clip.Intersect(part);
+                if (raster.clip.Empty()) continue;
+                raster.own = cmd.clip;
+                if (cmd.kind == CanvasCommand::Fill) raster.FillRect(cmd.rect, cmd.color);
+                else raster.Draw(*cmd.texture, cmd.src, cmd.m, cmd.color, cmd.sampling, cmd.aa);
             }
-            if (cmd.bounds.Bottom() <= rows.y || cmd.bounds.y >= rows.Bottom()) continue;
-            raster.clip = cmd.clip.Intersect(rows);
-            if (raster.clip.Empty()) continue;
-            if (cmd.kind == CanvasCommand::Fill) raster.FillRect(cmd.rect, cmd.color);
-            else raster.Draw(*cmd.texture, cmd.src, cmd.m, cmd.color, cmd.sampling, cmd.aa);
         }
     };
     BandWorkers::Get().Run(bands, threads, job);
     r.commands.clear();
     r.keep.clear();
-    r.hash = 1469598103934665603ull;
+    r.hash = kHashSeed;
 }
 
 void Canvas2D::PushClip(PixelRect rect) { m_clips.push_back(Clip().Intersect(rect)); }
@@ -330,7 +438,7 @@ void Canvas2D::FillRect(const RectF& rect, Rgba color) {
         Record(cmd);
         return;
     }
-    m_raster->clip = clip;
+    m_raster->clip = m_raster->own = clip;
     m_raster->FillRect(rect, color);
 }
 
@@ -367,8 +475,9 @@ void Canvas2D::DrawTextureWindow(const Texture& texture, PixelRect src, const Pi
             bx0 = std::min(bx0, c.x), bx1 = std::max(bx1, c.x);
             by0 = std::min(by0, c.y), by1 = std::max(by1, c.y);
         }
-        const PixelRect box{FastFloor(bx0) - 1, FastFloor(by0) - 1, static_cast<int>(std::ceil(bx1)) - FastFloor(bx0) + 3,
-                            static_cast<int>(std::ceil(by1)) - FastFloor(by0) + 3};
+        PixelRect box{FastFloor(bx0) - 1, FastFloor(by0) - 1, static_cast<int>(std::ceil(bx1)) - FastFloor(bx0) + 3,
+                      static_cast<int>(std::ceil(by1)) - FastFloor(by0) + 3};
+        if (const auto at = SnappedOffset(m, src)) box = {at->first, at->second, src.w, src.h};
         CanvasCommand cmd;
         cmd.kind = CanvasCommand::Image;
         cmd.texture = &texture;
@@ -383,7 +492,7 @@ void Canvas2D::DrawTextureWindow(const Texture& texture, PixelRect src, const Pi
         Record(cmd);
         return;
     }
-    m_raster->clip = Clip();
+    m_raster->clip = m_raster->own = Clip();
     m_raster->Draw(texture, src, m, tint, sampling, aaEdges);
 }
 
@@ -420,13 +529,8 @@ void CanvasRaster::Draw(const Texture& texture, PixelRect src, const PixelTransf
     const pixel::Tint t(tint);
     if (m.b == 0 && m.c == 0) {
         if (m.a == 0 || m.d == 0) return;
-        if (std::fabs(m.a) == 1.0f && std::fabs(m.d) == 1.0f) {
-            // Pixel-centre rounding (ceil(x - 0.5)) matches the hard edges of scaled
-            // pieces, so a snapped 9-slice corner meets its stretched edge exactly.
-            const float left = m.a > 0 ? m.tx : m.tx - static_cast<float>(src.w);
-            const float top = m.d > 0 ? m.ty : m.ty - static_cast<float>(src.h);
-            BlitUnscaled(texture, src, m.a < 0, m.d < 0, static_cast<int>(std::ceil(left - 0.5f)),
-                         static_cast<int>(std::ceil(top - 0.5f)), t);
+        if (const auto at = SnappedOffset(m, src)) {
+            BlitUnscaled(texture, src, m.a < 0, m.d < 0, at->first, at->second, t);
             return;
         }
         DrawAxisScaled(texture, src, m, t, sampling, aaEdges);
@@ -584,6 +688,8 @@ void CanvasRaster::DrawGeneral(const Texture& tex, PixelRect src, const PixelTra
     const int x0 = std::max(clip.x, FastFloor(bx0) - 1), x1 = std::min(clip.Right(), static_cast<int>(std::ceil(bx1)) + 1);
     const int y0 = std::max(clip.y, FastFloor(by0) - 1), y1 = std::min(clip.Bottom(), static_cast<int>(std::ceil(by1)) + 1);
     if (x0 >= x1 || y0 >= y1) return;
+    // Columns as the draw's own clip has them: rows are found and walked in these, then cut to `clip`.
+    const int ax0 = std::max(own.x, FastFloor(bx0) - 1), ax1 = std::min(own.Right(), static_cast<int>(std::ceil(bx1)) + 1);
     if (stats) ++stats->transformedDraws;
     const bool aaL = aa & kEdgeLeft, aaR = aa & kEdgeRight, aaT = aa & kEdgeTop, aaB = aa & kEdgeBottom;
     const float mu = 0.5f / su + 1e-3f, mv = 0.5f / sv + 1e-3f;
@@ -645,32 +751,37 @@ void CanvasRaster::DrawGeneral(const Texture& tex, PixelRect src, const PixelTra
         // u, v at the centre of pixel x are u0 + inv.a*x and v0 + inv.b*x.
         const float u0 = inv.a * 0.5f + inv.c * py + inv.tx;
         const float v0 = inv.b * 0.5f + inv.d * py + inv.ty;
-        float xs = static_cast<float>(x0), xe = static_cast<float>(x1 - 1);
+        float xs = static_cast<float>(ax0), xe = static_cast<float>(ax1 - 1);
         narrow(u0, inv.a, -mu, w + mu, xs, xe);
         narrow(v0, inv.b, -mv, h + mv, xs, xe);
         if (xe < xs) continue;
-        const int xo0 = std::max(x0, FastFloor(xs)), xo1 = std::min(x1 - 1, static_cast<int>(std::ceil(xe)));
-        if (xo1 < xo0) continue;
-        float is = static_cast<float>(xo0), ie = static_cast<float>(xo1);
-        int xi0 = xo1 + 1, xi1 = xo1;  // empty interior unless found below
+        const int ao0 = std::max(ax0, FastFloor(xs)), ao1 = std::min(ax1 - 1, static_cast<int>(std::ceil(xe)));
+        if (ao1 < ao0) continue;
+        float is = static_cast<float>(ao0), ie = static_cast<float>(ao1);
+        int ai0 = ao1 + 1, ai1 = ao1;  // empty interior unless found below
         if (innerU1 > innerU0 && innerV1 > innerV0) {
             narrow(u0, inv.a, innerU0, innerU1, is, ie);
             narrow(v0, inv.b, innerV0, innerV1, is, ie);
             if (ie >= is) {
-                xi0 = std::max(xo0, static_cast<int>(std::ceil(is)));
-                xi1 = std::min(xo1, FastFloor(ie));
-                if (xi1 < xi0) xi0 = xo1 + 1, xi1 = xo1;
+                ai0 = std::max(ao0, static_cast<int>(std::ceil(is)));
+                ai1 = std::min(ao1, FastFloor(ie));
+                if (ai1 < ai0) ai0 = ao1 + 1, ai1 = ao1;
             }
         }
+        const int xo0 = std::max(ao0, x0), xo1 = std::min(ao1, x1 - 1);
+        if (xo1 < xo0) continue;
+        int xi0 = std::max(ai0, xo0), xi1 = std::min(ai1, xo1);
+        if (xi1 < xi0) xi0 = xo1 + 1, xi1 = xo1;
         std::uint32_t* span = spanBuf.data() - xo0;  // indexed by target x
         for (int x = xo0; x <= xo1; ++x) {
             if (x == xi0) {
-                // Interior: fixed-point stepping, clamped only at the last texel.
-                const float fx = static_cast<float>(x);
+                // Interior: fixed-point stepping from the interior's first column, clamped only at
+                // the last texel.
+                const float fx = static_cast<float>(ai0);
                 const float uStart = u0 + inv.a * fx - (bilinear ? 0.5f : 0.0f);
                 const float vStart = v0 + inv.b * fx - (bilinear ? 0.5f : 0.0f);
-                auto U = static_cast<std::int32_t>(std::lround(uStart * 65536.0f));
-                auto V = static_cast<std::int32_t>(std::lround(vStart * 65536.0f));
+                auto U = static_cast<std::int32_t>(std::lround(uStart * 65536.0f)) + (x - ai0) * dU;
+                auto V = static_cast<std::int32_t>(std::lround(vStart * 65536.0f)) + (x - ai0) * dV;
                 // In chunks: a chunk whose texels (both taps of every sample) lie in empty
                 // tiles of the texture is skipped without sampling; drawn parts of the
                 // layered character art are small islands in mostly empty canvases.

@@ -72,6 +72,19 @@ public:
     void Replay(int threads = 1);
     void DiscardRecording();
 
+    // --- damage ---
+    /// Side of the square tiles damage is tracked in.
+    static constexpr int kTileSize = 64;
+    /// With damage tracking on, a replay draws only the tiles whose list of touching draws
+    /// differs from the last replay's: the target must still hold that replay's pixels. An
+    /// animated screen whose changes are small costs what they cover, not the whole frame.
+    /// Off (the default), every replay draws everything.
+    void SetDamageTracking(bool on);
+    /// The next replay draws everything (the target's pixels were changed behind the canvas).
+    void ForgetLastPicture();
+    /// What the last replay drew: tiles merged into rectangles, in rows top to bottom.
+    const std::vector<PixelRect>& Damage() const;
+
     // --- primitives ---
     /// Fills the whole target, ignoring clips.
     void Clear(Rgba color);

@@ -238,9 +238,11 @@ void SceneRenderer::OnRender() {
     if (!m_presenter && !Screenshots::HasPending()) return;
     Render();
     // A picture that did not change is not sent again (unless the window lost it).
-    if (m_presenter && (m_frameChanged || m_presenter->NeedsRepaint())) {
+    if (m_presenter && (!m_unpresented.empty() || m_presenter->NeedsRepaint())) {
         StatsScope scope("SceneRenderer.present");
-        m_presenter->Present(m_frame);
+        if (m_presenter->NeedsRepaint()) m_presenter->Present(m_frame);
+        else m_presenter->Present(m_frame, m_unpresented);
+        m_unpresented.clear();
     }
     WritePending();
 }
@@ -255,11 +257,17 @@ void SceneRenderer::WritePending() {
 
 const RenderTarget& SceneRenderer::Render() {
     const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
+    if (!m_canvas) {
+        m_canvas = std::make_unique<Canvas2D>(m_frame);
+        // Most frames of a screen change in a few places only (an animated button, a swaying
+        // character): the canvas draws only the tiles whose draws changed.
+        m_canvas->SetDamageTracking(true);
+    }
     if (m_frame.Width() != w || m_frame.Height() != h) {
         m_frame.Resize(w, h);
+        m_canvas->ForgetLastPicture();
         m_drawnOnce = false;
     }
-    if (!m_canvas) m_canvas = std::make_unique<Canvas2D>(m_frame);
     m_stats = {};
     Camera* cam = Camera::main();
     Rgba background = cam ? ToRgba(cam->backgroundColor) : Rgba::Black();
@@ -278,6 +286,12 @@ const RenderTarget& SceneRenderer::Render() {
         return m_frame;
     }
     m_canvas->Replay(m_drawThreads);
+    for (const PixelRect& r : m_canvas->Damage()) {
+        m_stats.drawnPixels += static_cast<long long>(r.w) * r.h;
+        if (m_presenter) m_unpresented.push_back(r);
+    }
+    // Frames drawn by code between presents pile up; past a few hundred parts the whole is cheaper.
+    if (m_unpresented.size() > 256) m_unpresented.assign(1, m_frame.Bounds());
     m_signature = signature;
     m_drawnOnce = true;
     return m_frame;

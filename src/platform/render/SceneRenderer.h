@@ -7,7 +7,8 @@
 // overlay canvases above; the native dialogs and the toast last.
 //
 // Window mode (a window attached) draws and presents every frame, the frame
-// letterboxed into the window. Headless runs draw only when asked: a capture
+// letterboxed into the window; only the tiles whose draws changed since the
+// last frame are drawn, and only they are presented. Headless runs draw only when asked: a capture
 // (Screenshots), or Render() from code. After the first frame of every newly
 // active scene it asks for a capture "scene_<name>" by itself.
 #include <memory>
@@ -44,6 +45,8 @@ struct SceneRenderStats {
     int uiItems = 0;
     int dialogs = 0;
     bool toast = false;
+    /// Pixels the last Render drew again: the tiles whose draws changed (0 for an unchanged picture).
+    long long drawnPixels = 0;
 };
 
 class SceneRenderer : public WorldSystem {
@@ -93,6 +96,8 @@ private:
     bool m_drawnOnce = false;
     bool m_frameChanged = true;
     std::uint64_t m_unchangedFrames = 0;
+    // What was drawn again since the window was last given a picture.
+    std::vector<PixelRect> m_unpresented;
     int m_drawThreads = 4;
     // Bytes of textures above which unused cached sprites are let go (MAKEOVER_TEXTURE_BUDGET_MB).
     long long m_textureBudget = 48ll * 1024 * 1024;

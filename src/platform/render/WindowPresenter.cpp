@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Debug.h"
 
@@ -67,10 +68,16 @@ int WindowPresenter::WatchWindowEvents(void* self, SDL_Event* event) {
     return 1;
 }
 
+void WindowPresenter::OutputSize(int& w, int& h) const {
+    w = h = 0;
+    if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    else SDL_GetWindowSizeInPixels(m_window, &w, &h);
+}
+
 bool WindowPresenter::NeedsRepaint() const {
     if (m_lostPicture) return true;
     int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    OutputSize(outW, outH);
     return outW != m_outW || outH != m_outH;
 }
 
@@ -104,16 +111,19 @@ std::unique_ptr<WindowPresenter> WindowPresenter::ForWindow(SDL_Window* window) 
     if (!window) return nullptr;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer && DrawsOnTheCpu(renderer)) {
-        // A GL driver that rasterizes on the CPU spends a core's worth on every frame it
-        // scales; SDL's own software renderer scales into the window surface for far less.
+        // A GL driver that rasterizes on the CPU spends a core's worth on every frame it scales.
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
     }
-    // Machines without a GPU (CI, dummy video) still get a picture from the software renderer.
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
-        Debug::LogError(fmt::format("Cannot create a renderer for the window: {}", SDL_GetError()));
-        return nullptr;
+        // Without a graphics processor (CI, dummy video, a remote display) frames go to the
+        // window surface. SDL would back that surface with a texture on a GL renderer, the
+        // software one again; the plain framebuffer of the video driver is what is wanted.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(window)) {
+            Debug::LogError(fmt::format("Cannot draw into the window: {}", SDL_GetError()));
+            return nullptr;
+        }
     }
     return std::unique_ptr<WindowPresenter>(new WindowPresenter(window, renderer, false));
 }
@@ -121,13 +131,38 @@ std::unique_ptr<WindowPresenter> WindowPresenter::ForWindow(SDL_Window* window) 
 WindowPresenter::~WindowPresenter() {
     SDL_DelEventWatch(&WindowPresenter::WatchWindowEvents, this);
     if (m_texture) SDL_DestroyTexture(m_texture);
+    if (m_staging) SDL_FreeSurface(m_staging);
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_ownsWindow && m_window) SDL_DestroyWindow(m_window);
     if (m_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool WindowPresenter::Present(const RenderTarget& frame) {
+bool WindowPresenter::Present(const RenderTarget& frame) { return PresentRects(frame, nullptr); }
+
+bool WindowPresenter::Present(const RenderTarget& frame, const std::vector<PixelRect>& changed) {
+    return PresentRects(frame, &changed);
+}
+
+bool WindowPresenter::PresentRects(const RenderTarget& frame, const std::vector<PixelRect>* changed) {
     if (frame.Width() <= 0 || frame.Height() <= 0) return false;
+    int outW = 0, outH = 0;
+    OutputSize(outW, outH);
+    // Anything but the same frame size into the same output, with the picture still there,
+    // is presented whole.
+    if (m_lostPicture || outW != m_outW || outH != m_outH || frame.Width() != m_frameW || frame.Height() != m_frameH)
+        changed = nullptr;
+    m_outW = outW;
+    m_outH = outH;
+    m_viewport = Letterbox(outW, outH, frame.Width(), frame.Height());
+    m_frameW = frame.Width();
+    m_frameH = frame.Height();
+    const bool ok = m_renderer ? PresentTexture(frame, changed) : PresentSurface(frame, changed);
+    if (ok) m_lostPicture = false;
+    else m_frameW = m_frameH = 0;  // the next frame goes whole
+    return ok;
+}
+
+bool WindowPresenter::PresentTexture(const RenderTarget& frame, const std::vector<PixelRect>* changed) {
     if (!m_texture || m_texW != frame.Width() || m_texH != frame.Height()) {
         if (m_texture) SDL_DestroyTexture(m_texture);
         m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.Width(),
@@ -141,19 +176,18 @@ bool WindowPresenter::Present(const RenderTarget& frame) {
         SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
         m_texW = frame.Width();
         m_texH = frame.Height();
+        changed = nullptr;
     }
-    if (SDL_UpdateTexture(m_texture, nullptr, frame.Pixels(), frame.Width() * 4) != 0) {
-        Debug::LogError(fmt::format("Cannot upload the frame: {}", SDL_GetError()));
-        return false;
+    const std::vector<PixelRect> whole{frame.Bounds()};
+    for (const PixelRect& part : changed ? *changed : whole) {
+        const PixelRect r = part.Intersect(frame.Bounds());
+        if (r.Empty()) continue;
+        const SDL_Rect rect{r.x, r.y, r.w, r.h};
+        if (SDL_UpdateTexture(m_texture, &rect, frame.Row(r.y) + r.x, frame.Width() * 4) != 0) {
+            Debug::LogError(fmt::format("Cannot upload the frame: {}", SDL_GetError()));
+            return false;
+        }
     }
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
-    m_outW = outW;
-    m_outH = outH;
-    m_lostPicture = false;
-    m_viewport = Letterbox(outW, outH, frame.Width(), frame.Height());
-    m_frameW = frame.Width();
-    m_frameH = frame.Height();
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     const SDL_Rect dst{m_viewport.x, m_viewport.y, m_viewport.w, m_viewport.h};
@@ -162,11 +196,75 @@ bool WindowPresenter::Present(const RenderTarget& frame) {
     return true;
 }
 
+bool WindowPresenter::PresentSurface(const RenderTarget& frame, const std::vector<PixelRect>* changed) {
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface) {
+        Debug::LogError(fmt::format("Cannot draw into the window: {}", SDL_GetError()));
+        return false;
+    }
+    if (m_viewport.Empty()) return true;
+    const PixelRect vp = m_viewport;
+    if (!m_scaler.ConfiguredFor(frame.Width(), frame.Height(), vp.w, vp.h))
+        m_scaler.Configure(frame.Width(), frame.Height(), vp.w, vp.h);
+    // The scaler writes the two byte orders of 32-bit surfaces; others take a copy through SDL.
+    const Uint32 format = surface->format->format;
+    const bool bgra = SDL_BYTEORDER == SDL_LIL_ENDIAN && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
+    const bool rgba = SDL_BYTEORDER == SDL_LIL_ENDIAN && (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888);
+    if (!bgra && !rgba && (!m_staging || m_staging->w != vp.w || m_staging->h != vp.h)) {
+        if (m_staging) SDL_FreeSurface(m_staging);
+        m_staging = SDL_CreateRGBSurfaceWithFormat(0, vp.w, vp.h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!m_staging) {
+            Debug::LogError(fmt::format("Cannot make the frame surface: {}", SDL_GetError()));
+            return false;
+        }
+        SDL_SetSurfaceBlendMode(m_staging, SDL_BLENDMODE_NONE);
+    }
+    std::vector<PixelRect> parts;  // output pixels, relative to the viewport
+    if (!changed) {
+        // The bars too: the window may hold anything there.
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        parts.push_back({0, 0, vp.w, vp.h});
+    } else {
+        for (const PixelRect& r : *changed)
+            if (const PixelRect o = m_scaler.OutputOf(r); !o.Empty()) parts.push_back(o);
+        if (parts.empty()) return true;
+    }
+    const bool direct = bgra || rgba;
+    if (direct && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        Debug::LogError(fmt::format("Cannot draw into the window: {}", SDL_GetError()));
+        return false;
+    }
+    const std::size_t pitch = static_cast<std::size_t>(direct ? surface->pitch : m_staging->pitch) / 4;
+    std::uint32_t* out = direct ? static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::size_t>(vp.y) * pitch + vp.x
+                                : static_cast<std::uint32_t*>(m_staging->pixels);
+    for (const PixelRect& o : parts)
+        m_scaler.Scale(frame.Pixels(), static_cast<std::size_t>(frame.Width()), out, pitch, o, bgra);
+    if (direct && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    std::vector<SDL_Rect> rects;
+    rects.reserve(parts.size());
+    for (const PixelRect& o : parts) {
+        SDL_Rect d{o.x + vp.x, o.y + vp.y, o.w, o.h};
+        if (!direct) {
+            SDL_Rect s{o.x, o.y, o.w, o.h};
+            SDL_BlitSurface(m_staging, &s, surface, &d);
+            d = {o.x + vp.x, o.y + vp.y, o.w, o.h};
+        }
+        rects.push_back(d);
+    }
+    const int status = changed ? SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()))
+                               : SDL_UpdateWindowSurface(m_window);
+    if (status != 0) {
+        Debug::LogError(fmt::format("Cannot show the frame: {}", SDL_GetError()));
+        return false;
+    }
+    return true;
+}
+
 bool WindowPresenter::WindowToFrame(float wx, float wy, float& fx, float& fy) const {
     if (m_viewport.Empty() || m_frameW <= 0) return false;
     int winW = 0, winH = 0, outW = 0, outH = 0;
     SDL_GetWindowSize(m_window, &winW, &winH);
-    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    OutputSize(outW, outH);
     // High-dpi windows report events in points but render in pixels.
     const float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
     const float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.0f;

@@ -1,15 +1,20 @@
 #pragma once
-// Shows a RenderTarget in an SDL2 window: the framebuffer is uploaded to a
-// streaming texture each frame and scaled into the window with letterboxing
-// (black bars keep the aspect ratio whatever size the window has).
+// Shows a RenderTarget in an SDL2 window, letterboxed (black bars keep the aspect ratio whatever
+// size the window has). Where the machine has a graphics processor the frame goes to a streaming
+// texture that it scales. Without one (a software GL driver counts as none) the frame is scaled
+// by our own code straight into the window's surface, and only the rectangles that changed are
+// scaled and sent: SDL's own software scaling of a whole frame costs as much as drawing it.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/render/FrameScaler.h"
 #include "platform/render/RenderTarget.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace engine {
@@ -27,6 +32,11 @@ public:
 
     /// Uploads and shows `frame`; false (with an error line) when SDL refuses.
     bool Present(const RenderTarget& frame);
+    /// The same when only `changed` (frame pixels) differs from the frame presented last: only
+    /// those parts are scaled and sent, unless the window lost its picture meanwhile.
+    bool Present(const RenderTarget& frame, const std::vector<PixelRect>& changed);
+    /// True when frames are scaled by the graphics processor, false when by our own code.
+    bool Accelerated() const { return m_renderer != nullptr; }
 
     /// True when the window lost its picture (shown again, resized) since the last Present, so
     /// that an unchanged frame must still be presented.
@@ -45,10 +55,16 @@ public:
 private:
     WindowPresenter(SDL_Window* window, SDL_Renderer* renderer, bool ownsWindow);
     static int WatchWindowEvents(void* self, SDL_Event* event);
+    bool PresentRects(const RenderTarget& frame, const std::vector<PixelRect>* changed);
+    bool PresentTexture(const RenderTarget& frame, const std::vector<PixelRect>* changed);
+    bool PresentSurface(const RenderTarget& frame, const std::vector<PixelRect>* changed);
+    void OutputSize(int& w, int& h) const;
 
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
+    SDL_Renderer* m_renderer = nullptr;  // null: frames go to the window surface
     SDL_Texture* m_texture = nullptr;
+    FrameScaler m_scaler;
+    SDL_Surface* m_staging = nullptr;  // for window surfaces of a layout the scaler does not write
     bool m_ownsWindow = false;
     bool m_ownsVideo = false;
     int m_texW = 0, m_texH = 0;

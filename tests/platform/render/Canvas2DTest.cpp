@@ -366,6 +366,94 @@ TEST(Canvas2D, RecordedFramesReplayToTheSamePixelsOnAnyNumberOfThreads) {
     }
 }
 
+TEST(Canvas2D, DamageTrackingRedrawsOnlyTheTilesWhoseDrawsChanged) {
+    auto island = IslandTexture(96, 80);
+    auto cells = MakeTexture(4, 2, Cell);
+    // The mixed frame with a small box that moves between tiles of the top row.
+    auto draw = [&](Canvas2D& c, float sway, float boxX) {
+        DrawMixedFrame(c, *island, *cells, sway);
+        c.FillRect(RectF{boxX, 10, 20, 20}, {250, 60, 200, 255});
+    };
+    for (int threads : {1, 4}) {
+        RenderTarget tracked(240, 200);
+        Canvas2D c(tracked);
+        c.SetDamageTracking(true);
+        auto frame = [&](float sway, float boxX) {
+            c.BeginRecording();
+            draw(c, sway, boxX);
+            c.Replay(threads);
+        };
+        auto expectSameAsDirect = [&](float sway, float boxX) {
+            RenderTarget direct(240, 200);
+            Canvas2D d(direct);
+            draw(d, sway, boxX);
+            EXPECT_EQ(std::memcmp(direct.Pixels(), tracked.Pixels(), 240 * 200 * 4), 0) << threads << " threads";
+        };
+        frame(0.6f, 10);
+        EXPECT_EQ(c.Damage(), (std::vector<PixelRect>{{0, 0, 240, 200}}));
+        expectSameAsDirect(0.6f, 10);
+
+        // A tile no changed draw touches keeps what it has, marked here to show it is not drawn.
+        tracked.Pixels()[190 * 240 + 10] = 0x12345678u;
+        // The sway turns the island that spans tiles (1..2, 1..2); the box leaves tile (0, 0) for (2..3, 0).
+        frame(1.5f, 180);
+        EXPECT_EQ(c.Damage(), (std::vector<PixelRect>{{0, 0, 64, 64}, {128, 0, 112, 64}, {64, 64, 128, 128}}));
+        EXPECT_EQ(tracked.Pixels()[190 * 240 + 10], 0x12345678u);
+        tracked.Pixels()[190 * 240 + 10] = PremultiplyPixel({20, 40, 60, 255});
+        // Turned draws cut to a tile get exactly the pixels of the whole, the box is gone from its old place.
+        expectSameAsDirect(1.5f, 180);
+
+        frame(1.5f, 180);
+        EXPECT_TRUE(c.Damage().empty());
+        // An unscaled draw that drifts by less than takes it to the next pixel lands where it
+        // did: no change. One more step is one.
+        auto drift = [&](float x) {
+            c.BeginRecording();
+            draw(c, 1.5f, 180);
+            c.DrawTexture(*island, {0, 0, island->Width(), island->Height()}, PixelTransform::Translate(x, 100));
+            c.Replay(threads);
+        };
+        drift(10.1f);
+        EXPECT_FALSE(c.Damage().empty());
+        drift(10.3f);
+        EXPECT_TRUE(c.Damage().empty());
+        drift(10.6f);
+        EXPECT_FALSE(c.Damage().empty());
+        c.ForgetLastPicture();
+        frame(1.5f, 180);
+        EXPECT_EQ(c.Damage(), (std::vector<PixelRect>{{0, 0, 240, 200}}));
+    }
+}
+
+TEST(Canvas2D, AWideTurnedDrawCutByAChangedTileKeepsItsPixels) {
+    // Fine noise over a long, slightly turned picture: where the redrawn tiles begin far into it,
+    // its samples must fall where they fall when it is drawn whole.
+    auto noise = MakeTexture(1000, 40, [](int x, int y) -> Rgba {
+        const std::uint32_t h = (static_cast<std::uint32_t>(x) * 2654435761u) ^ (static_cast<std::uint32_t>(y) * 40503u);
+        return {static_cast<std::uint8_t>(h >> 24), static_cast<std::uint8_t>(h >> 16), static_cast<std::uint8_t>(h >> 8), 255};
+    });
+    for (float angle : {0.3f, 0.71f, 2.9f, -5.3f}) {
+        auto draw = [&](Canvas2D& c, float boxX) {
+            c.Clear({0, 0, 0, 255});
+            c.DrawTexture(*noise, {0, 0, 1000, 40}, PixelTransform::TRS({8, 12}, angle, {1.013f, 1}));
+            c.FillRect(RectF{boxX, 2, 6, 6}, {255, 255, 255, 255});
+        };
+        RenderTarget tracked(1024, 64);
+        Canvas2D c(tracked);
+        c.SetDamageTracking(true);
+        for (float boxX : {900.f, 960.f, 660.f}) {
+            c.BeginRecording();
+            draw(c, boxX);
+            c.Replay(1);
+        }
+        ASSERT_EQ(c.Damage(), (std::vector<PixelRect>{{640, 0, 64, 64}, {960, 0, 64, 64}}));
+        RenderTarget direct(1024, 64);
+        Canvas2D d(direct);
+        draw(d, 660);
+        EXPECT_EQ(std::memcmp(direct.Pixels(), tracked.Pixels(), 1024 * 64 * 4), 0) << angle;
+    }
+}
+
 TEST(Canvas2D, TheSignatureOfARecordedFrameTellsAnyChange) {
     auto island = IslandTexture(96, 80);
     auto cells = MakeTexture(4, 2, Cell);

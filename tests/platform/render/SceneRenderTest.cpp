@@ -221,10 +221,14 @@ TEST_F(SceneRenderTest, AnUnchangedPictureIsNotDrawnAgain) {
     EXPECT_FALSE(r->frameChanged());
     EXPECT_EQ(r->unchangedFrames(), skipped + 1);
     EXPECT_EQ(r->frame().Pixels()[0], 0x12345678u);
-    // Any change of what is drawn draws the frame again: a tint, then a sprite put back.
+    const_cast<RenderTarget&>(r->frame()).Pixels()[0] = first[0];
+    // Any change of what is drawn draws the frame again, only where it changed: a tint, then a
+    // sprite put back.
     GameObject::Find("red")->GetComponent<SpriteRenderer>()->color = Color(1, 0.5f, 0.5f, 1);
     r->Render();
     EXPECT_TRUE(r->frameChanged());
+    EXPECT_GT(r->stats().drawnPixels, 0);
+    EXPECT_LT(r->stats().drawnPixels, 320 * 180 / 2);
     GameObject::Find("red")->GetComponent<SpriteRenderer>()->color = Color(1, 1, 1, 1);
     r->Render();
     EXPECT_TRUE(r->frameChanged());
