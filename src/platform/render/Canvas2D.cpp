@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/render/PixelOps.h"
+#include "platform/render/RenderWorkers.h"
 
 namespace engine {
 namespace {
@@ -158,6 +159,15 @@ struct CanvasRecording : Hasher {
     std::vector<PixelRect> damage;  // what the last replay drew
     std::vector<PixelRect> runs;    // this replay's runs of tiles to draw, by tile row
     std::vector<int> rowRuns;       // index into `runs` where each tile row starts (tilesY + 1)
+
+    // Backdrop: the picture of the frame's first draws (the clear, the background, what else
+    // stays put) while they stay the same. A changed tile starts from a copy of it and draws
+    // only the rest: a scaled full-screen background is not resampled under every moving thing.
+    std::unique_ptr<RenderTarget> backdrop;
+    std::vector<std::unique_ptr<CanvasRaster>> backdropBands;
+    std::vector<std::uint64_t> backdropHashes;  // of the draws it holds
+    std::vector<std::uint64_t> lastHashes;      // of every draw of the last replay
+    int replaysSinceBackdrop = 1 << 20;
 };
 
 namespace {
@@ -299,10 +309,14 @@ void Canvas2D::Record(const CanvasCommand& cmd) {
 
 void Canvas2D::SetDamageTracking(bool on) {
     m_rec->trackDamage = on;
-    m_rec->lastValid = false;
+    ForgetLastPicture();
 }
 
-void Canvas2D::ForgetLastPicture() { m_rec->lastValid = false; }
+void Canvas2D::ForgetLastPicture() {
+    m_rec->lastValid = false;
+    m_rec->backdropHashes.clear();
+    m_rec->lastHashes.clear();
+}
 
 const std::vector<PixelRect>& Canvas2D::Damage() const { return m_rec->damage; }
 
@@ -362,6 +376,63 @@ void PlanReplay(CanvasRecording& r, int width, int height) {
 
 }  // namespace
 
+namespace {
+
+// Draws commands [begin, end) into `part` of `target`.
+void DrawPart(RenderTarget& target, CanvasRaster& raster, const std::vector<CanvasCommand>& commands, std::size_t begin,
+              std::size_t end, PixelRect part) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const CanvasCommand& cmd = commands[i];
+        if (cmd.kind == CanvasCommand::Clear) {
+            const std::uint32_t p = PremultiplyPixel(cmd.color);
+            for (int y = part.y; y < part.Bottom(); ++y) std::fill(target.Row(y) + part.x, target.Row(y) + part.Right(), p);
+            continue;
+        }
+        raster.clip = cmd.bounds.Intersect(part).Empty() ? PixelRect{} : cmd.clip.Intersect(part);
+        if (raster.clip.Empty()) continue;
+        raster.own = cmd.clip;
+        if (cmd.kind == CanvasCommand::Fill) raster.FillRect(cmd.rect, cmd.color);
+        else raster.Draw(*cmd.texture, cmd.src, cmd.m, cmd.color, cmd.sampling, cmd.aa);
+    }
+}
+
+// How many leading draws of this frame the backdrop can stand for (0: none), building it
+// again when the draws that lead the frame have changed and stayed the same for two frames.
+std::size_t PrepareBackdrop(CanvasRecording& r, RenderTarget& target, int threads) {
+    const std::vector<CanvasCommand>& cmds = r.commands;
+    std::size_t common = 0;
+    while (common < cmds.size() && common < r.lastHashes.size() && cmds[common].hash == r.lastHashes[common]) ++common;
+    r.lastHashes.resize(cmds.size());
+    for (std::size_t i = 0; i < cmds.size(); ++i) r.lastHashes[i] = cmds[i].hash;
+    ++r.replaysSinceBackdrop;
+    const bool sized = r.backdrop && r.backdrop->Width() == target.Width() && r.backdrop->Height() == target.Height();
+    const std::size_t held = r.backdropHashes.size();
+    if (sized && held > 0 && held <= cmds.size() &&
+        std::equal(r.backdropHashes.begin(), r.backdropHashes.end(), cmds.begin(),
+                   [](std::uint64_t h, const CanvasCommand& c) { return h == c.hash; }))
+        return held;
+    // At most one rebuild in a while, so that a frame whose first draws keep changing costs
+    // no more than drawing it.
+    r.backdropHashes.clear();
+    if (common == 0 || common == cmds.size() || r.replaysSinceBackdrop < 30) return 0;
+    if (!sized) {
+        r.backdropBands.clear();  // they draw into the old one
+        r.backdrop = std::make_unique<RenderTarget>(target.Width(), target.Height());
+    }
+    while (static_cast<int>(r.backdropBands.size()) < threads)
+        r.backdropBands.push_back(std::make_unique<CanvasRaster>(*r.backdrop, nullptr));
+    const int W = target.Width(), H = target.Height(), T = Canvas2D::kTileSize;
+    BandWorkers::Get().Run((H + T - 1) / T, threads, [&](int band, int thread) {
+        DrawPart(*r.backdrop, *r.backdropBands[static_cast<std::size_t>(thread)], cmds, 0, common,
+                 {0, band * T, W, std::min(T, H - band * T)});
+    });
+    for (std::size_t i = 0; i < common; ++i) r.backdropHashes.push_back(cmds[i].hash);
+    r.replaysSinceBackdrop = 0;
+    return common;
+}
+
+}  // namespace
+
 void Canvas2D::Replay(int threads) {
     m_recording = false;
     CanvasRecording& r = *m_rec;
@@ -369,29 +440,26 @@ void Canvas2D::Replay(int threads) {
     const int bands = static_cast<int>(r.rowRuns.size()) - 1;
     threads = std::clamp(threads, 1, BandWorkers::Get().Threads());
     while (static_cast<int>(r.bands.size()) < threads) r.bands.push_back(std::make_unique<CanvasRaster>(m_target, nullptr));
+    const std::size_t from = r.trackDamage && !r.runs.empty() ? PrepareBackdrop(r, m_target, threads) : 0;
     auto job = [&](int band, int thread) {
         CanvasRaster& raster = *r.bands[static_cast<std::size_t>(thread)];
         for (int k = r.rowRuns[static_cast<std::size_t>(band)]; k < r.rowRuns[static_cast<std::size_t>(band) + 1]; ++k) {
             const PixelRect part = r.runs[static_cast<std::size_t>(k)];
-            for (const CanvasCommand& cmd : r.commands) {
-                if (cmd.kind == CanvasCommand::Clear) {
-                    const std::uint32_t p = PremultiplyPixel(cmd.color);
-                    for (int y = part.y; y < part.Bottom(); ++y)
-                        std::fill(m_target.Row(y) + part.x, m_target.Row(y) + part.Right(), p);
-                    continue;
-                }
-                raster.clip = cmd.bounds.Intersect(part).Empty() ? PixelRect{} : cmd.clip.Intersect(part);
-                if (raster.clip.Empty()) continue;
-                raster.own = cmd.clip;
-                if (cmd.kind == CanvasCommand::Fill) raster.FillRect(cmd.rect, cmd.color);
-                else raster.Draw(*cmd.texture, cmd.src, cmd.m, cmd.color, cmd.sampling, cmd.aa);
-            }
+            if (from > 0)
+                for (int y = part.y; y < part.Bottom(); ++y)
+                    std::memcpy(m_target.Row(y) + part.x, r.backdrop->Row(y) + part.x,
+                                static_cast<std::size_t>(part.w) * sizeof(std::uint32_t));
+            DrawPart(m_target, raster, r.commands, from, r.commands.size(), part);
         }
     };
     BandWorkers::Get().Run(bands, threads, job);
     r.commands.clear();
     r.keep.clear();
     r.hash = kHashSeed;
+}
+
+void RunInParallel(int jobs, int threads, const std::function<void(int, int)>& job) {
+    BandWorkers::Get().Run(jobs, threads, job);
 }
 
 void Canvas2D::PushClip(PixelRect rect) { m_clips.push_back(Clip().Intersect(rect)); }

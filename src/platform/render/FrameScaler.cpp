@@ -85,6 +85,19 @@ void FrameScaler::Configure(int srcW, int srcH, int dstW, int dstH) {
     m_dstW = std::max(1, dstW), m_dstH = std::max(1, dstH);
     m_x.Build(m_srcW, m_dstW);
     m_y.Build(m_srcH, m_dstH);
+    // When no column has more than two taps they take the paired path: the weights of each, four
+    // lanes apiece (a single tap reads its neighbour, or the spare lanes past the row, by zero).
+    m_pairs = true;
+    m_pairWeights.assign(static_cast<std::size_t>(m_dstW) * 8, 0);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(m_dstW) && m_pairs; ++x) {
+        const int n = m_x.count[x];
+        m_pairs = n <= 2;
+        const std::uint16_t* w = m_x.weights.data() + m_x.offset[x];
+        for (int lane = 0; lane < 4; ++lane) {
+            m_pairWeights[x * 8 + static_cast<std::size_t>(lane)] = w[0];
+            m_pairWeights[x * 8 + 4 + static_cast<std::size_t>(lane)] = n == 2 ? w[1] : 0;
+        }
+    }
 }
 
 PixelRect FrameScaler::OutputOf(PixelRect src) const {
@@ -137,6 +150,22 @@ void FrameScaler::Scale(const std::uint32_t* src, std::size_t srcStride, std::ui
         }
 
         std::uint32_t* d = dst + yi * dstStride;
+#if defined(__SSE2__)
+        if (m_pairs) {
+            // Every output pixel reads two neighbours (any shrink by less than two): one load,
+            // one multiply by both weights, the halves added.
+            const __m128i* wv = reinterpret_cast<const __m128i*>(m_pairWeights.data());
+            for (std::size_t x = ox; x < oxEnd; ++x) {
+                const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + static_cast<std::size_t>(m_x.first[x] - sx0) * 4));
+                const __m128i prod = _mm_mullo_epi16(two, _mm_loadu_si128(wv + x));
+                __m128i acc = _mm_add_epi16(prod, _mm_unpackhi_epi64(prod, prod));
+                acc = _mm_srli_epi16(_mm_add_epi16(acc, half), 8);
+                if (swapRedBlue) acc = _mm_shufflelo_epi16(acc, _MM_SHUFFLE(3, 0, 1, 2));
+                d[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(acc, acc))) | 0xFF000000u;
+            }
+            continue;
+        }
+#endif
         for (std::size_t x = ox; x < oxEnd; ++x) {
             const int taps = m_x.count[x];
             const std::uint16_t* wx = m_x.weights.data() + m_x.offset[x];

@@ -44,6 +44,8 @@ private:
 
     int m_srcW = 0, m_srcH = 0, m_dstW = 0, m_dstH = 0;
     Axis m_x, m_y;
+    bool m_pairs = false;  // every column reads one or two neighbouring pixels
+    std::vector<std::uint16_t> m_pairWeights;
 };
 
 }  // namespace engine

@@ -4,10 +4,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/Debug.h"
+#include "platform/render/RenderWorkers.h"
 
 namespace engine {
 
@@ -27,6 +30,17 @@ bool DrawsOnTheCpu(SDL_Renderer* renderer) {
     const std::string d = reinterpret_cast<const char*>(driver);
     return d.find("llvmpipe") != std::string::npos || d.find("softpipe") != std::string::npos ||
            d.find("Software Rasterizer") != std::string::npos || d.find("swrast") != std::string::npos;
+}
+
+constexpr int kStripRows = 32;
+
+// The renderer's drawing threads (MAKEOVER_DRAW_THREADS=1 keeps all on the main thread).
+int ScalingThreads() {
+    static const int threads = [] {
+        const char* env = std::getenv("MAKEOVER_DRAW_THREADS");
+        return env && *env ? std::max(1, std::atoi(env)) : 4;
+    }();
+    return threads;
 }
 
 }  // namespace
@@ -237,8 +251,14 @@ bool WindowPresenter::PresentSurface(const RenderTarget& frame, const std::vecto
     const std::size_t pitch = static_cast<std::size_t>(direct ? surface->pitch : m_staging->pitch) / 4;
     std::uint32_t* out = direct ? static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::size_t>(vp.y) * pitch + vp.x
                                 : static_cast<std::uint32_t*>(m_staging->pixels);
+    // In strips on the renderer's threads: a whole frame is some 1 M pixels to resample.
+    std::vector<PixelRect> strips;
     for (const PixelRect& o : parts)
-        m_scaler.Scale(frame.Pixels(), static_cast<std::size_t>(frame.Width()), out, pitch, o, bgra);
+        for (int y = o.y; y < o.Bottom(); y += kStripRows) strips.push_back({o.x, y, o.w, std::min(kStripRows, o.Bottom() - y)});
+    RunInParallel(static_cast<int>(strips.size()), ScalingThreads(), [&](int i, int) {
+        m_scaler.Scale(frame.Pixels(), static_cast<std::size_t>(frame.Width()), out, pitch,
+                       strips[static_cast<std::size_t>(i)], bgra);
+    });
     if (direct && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     std::vector<SDL_Rect> rects;
     rects.reserve(parts.size());
