@@ -38,8 +38,14 @@ inline bool Near(Rgba a, Rgba b, int tol) {
 }
 
 inline std::string Describe(Rgba c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-           std::to_string(c.a) + ")";
+    // Appended in steps: g++ 12 at -O3 reports a false -Wrestrict overlap in "(" + std::string&&.
+    std::string out = "(";
+    for (int v : {c.r, c.g, c.b, c.a}) {
+        if (out.size() > 1) out += ',';
+        out += std::to_string(v);
+    }
+    out += ')';
+    return out;
 }
 
 /// Number of pixels in `r` whose alpha is at least `minAlpha`.
