@@ -134,7 +134,9 @@ TEST_F(LayoutHelpersTest, GridScalerSpacesSizesAndWidensTheGrid) {
         RectTransform* gridRect = MakeRect(*holder, "Grid", {0, 0}, {100, 0});
         gridRect->SetAnchors({0, 0}, {0, 1});
         gridRect->gameObject().SetActive(false);
-        for (int i = 0; i < 7; ++i) MakeRect(*gridRect, "i" + std::to_string(i), {0, 0}, {10, 10});
+        // Names appended, not "i" + std::to_string(i): g++ 12 at -O3 reports a false -Wrestrict
+        // overlap in the latter, which stops a Release build with warnings as errors.
+        for (int i = 0; i < 7; ++i) MakeRect(*gridRect, std::string("i").append(std::to_string(i)), {0, 0}, {10, 10});
         auto* grid = gridRect->gameObject().AddComponent<GridLayoutGroup>();
         grid->padding = {20, 30, 10, 10};
         grid->startAxis = GridLayoutGroup::Axis::Vertical;
@@ -163,7 +165,7 @@ TEST_F(LayoutHelpersTest, GridScalerConstraintsAndAParentTooLowForARow) {
     RectTransform* holder = MakeRect(canvas->transform(), "Holder", {0, 0}, {1000, 50});
     RectTransform* gridRect = MakeRect(*holder, "Grid", {0, 0}, {100, 50});
     gridRect->gameObject().SetActive(false);
-    for (int i = 0; i < 3; ++i) MakeRect(*gridRect, "i" + std::to_string(i), {0, 0}, {10, 10});
+    for (int i = 0; i < 3; ++i) MakeRect(*gridRect, std::string("i").append(std::to_string(i)), {0, 0}, {10, 10});
     MakeRect(*gridRect, "hidden", {0, 0}, {10, 10})->gameObject().SetActive(false);
     auto* grid = gridRect->gameObject().AddComponent<GridLayoutGroup>();
     auto* scaler = gridRect->gameObject().AddComponent<GridLayoutGroupWidthScaler>();
