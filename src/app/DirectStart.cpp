@@ -43,11 +43,14 @@ engine::Routine DirectGameStart::Run() {
         // A part that is missing is the game's to report where it needs it; the rest plays.
         if (download.Status() == AsyncOperationStatus::Succeeded) {
             engine::Debug::Log("[Download] " + label + " 100%");
-            // The game's sounds decode on their own thread while the loading screen is up (the
-            // speech of the language it will speak only).
+            // The game's sounds decode and its art is rasterized off the main thread while the
+            // loading screen is up (the speech of the language it will speak only; paced frame by
+            // frame on the simulated clock).
             auto warm = Addressables::PrewarmAsync(label, Tamsel::Util::LocSoundData::SpokenNow());
-            if (engine::Application::isHeadless) Addressables::FinishPrewarm();
-            while (!warm.IsDone()) co_await engine::NextFrame{};
+            while (!warm.IsDone()) {
+                if (engine::Application::isHeadless) Addressables::PacePrewarm();
+                co_await engine::NextFrame{};
+            }
             engine::SceneManager::LoadSceneAsync("Activity");
         } else {
             engine::Debug::LogError("[Download] " + label + " failed: " + download.OperationException());

@@ -122,14 +122,16 @@ engine::Routine SceneController::CorLoadingScene(std::string sceneName) {
         co_return;
     }
     load.SetAllowSceneActivation(false);
-    // The game's sounds decode on their own thread while the loading screen moves, instead of in
-    // the first frame of the game (the speech of the language it will speak only).
+    // The game's sounds decode and its art is rasterized on threads of their own while the loading
+    // screen moves, instead of in the first frame of the game (the speech of the language it will
+    // speak only).
     engine::AsyncOperationHandle<void> warm;
     if (sceneName == GAME_SCENE && !RunGameDis::GameLabel.empty() && engine::Addressables::IsInitialized())
         warm = engine::Addressables::PrewarmAsync(RunGameDis::GameLabel, Util::LocSoundData::SpokenNow());
-    if (engine::Application::isHeadless) engine::Addressables::FinishPrewarm();
 
     while (load.progress() < 0.9f || !warm.IsDone()) {
+        // A run on the simulated clock takes the same frames for it however fast the threads are.
+        if (engine::Application::isHeadless) engine::Addressables::PacePrewarm();
         elapsed += engine::Time::deltaTime;
         co_await engine::NextFrame{};
     }

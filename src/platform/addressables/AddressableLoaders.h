@@ -24,6 +24,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// Thrown by a loader run off the main thread for an entry it can build on the main thread only
+/// (one that needs engine state); the prewarm leaves that entry to the load that asks for it.
+class AddressablesMainThreadOnly : public AddressablesError {
+public:
+    using AddressablesError::AddressablesError;
+};
+
 class BundleArchive;
 
 /// What a loader knows about the entry it builds, and its way to the rest of the bundle.
@@ -77,7 +84,8 @@ public:
     }
 
     /// Marks T's loader as safe on any thread: it reads only the bytes and entry it is given (no
-    /// other asset, no engine state), so the prewarm may run it off the main thread.
+    /// other asset, no engine state), so the prewarm may run it off the main thread. An entry it
+    /// cannot build there makes it throw AddressablesMainThreadOnly.
     template <class T>
     static void MarkAnyThread() {
         MarkAnyThread(std::type_index(typeid(T)));

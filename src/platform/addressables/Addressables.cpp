@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -104,31 +105,49 @@ struct State {
     };
     std::map<std::string, OpenBundle> open;  // by bundle name
 
-    // Assets built ahead on the prewarm thread, held until a load takes them (or the next prewarm).
+    // Assets built ahead by the prewarm's threads, held until a load takes them (or the next prewarm).
     struct Warm {
         std::shared_ptr<const void> asset;
-        std::string error;  // what building it said, reported by the load that asks for it
+        std::string error;      // what building it said, reported by the load that asks for it
+        bool deferred = false;  // its loader builds it on the main thread only: left to the load
     };
     std::map<AssetKey, Warm> warm;
     std::uint64_t warmGeneration = 0;
-    // One prewarm's results, handed from its thread to the main thread.
+    struct WarmJob {
+        AssetKey key;
+        std::shared_ptr<const BundleArchive> archive;
+        std::string address;
+        std::uint64_t size;
+        AddressableLoaders::Loader loader;  // a copy: the threads never reach into the registry
+    };
+    // One prewarm: its jobs, taken in order by a few threads; the results go to the main thread.
     struct WarmRun {
         std::uint64_t generation = 0;
         std::shared_ptr<detail::OperationState<void>> op;
+        std::vector<WarmJob> jobs;
+        std::size_t total = 0;      // jobs.size(), fixed before the threads start
+        std::vector<Warm> results;  // results[i] is written once, by the thread that built job i
+        std::atomic<std::size_t> next{0};
         std::atomic<bool> cancel{false};
         std::mutex mutex;
-        std::vector<std::pair<AssetKey, Warm>> built;
-        bool collected = false;  // main thread only
+        std::condition_variable changed;
+        std::size_t finishedCount = 0;   // under mutex
+        bool pacing = false;             // main thread: taken by PacePrewarm alone once it is called
+        std::size_t paced = 0;           // main thread: jobs the paced frames have waited for
+        bool collected = false;          // main thread only
     };
     std::shared_ptr<WarmRun> warmRun;
-    std::thread warmer;
+    std::vector<std::thread> warmers;
 
-    void StopWarmer() {
-        if (warmRun) warmRun->cancel.store(true);
-        if (warmer.joinable()) warmer.join();
-        warmRun.reset();
+    void JoinWarmers() {
+        for (std::thread& t : warmers)
+            if (t.joinable()) t.join();
+        warmers.clear();
     }
-    ~State() { StopWarmer(); }
+    // Stops the running prewarm; its operation still completes, in the next continuation phase,
+    // holding nothing (unless `quietly`: the process is ending).
+    void StopWarmer(bool quietly = false);
+    ~State() { StopWarmer(true); }
 };
 
 // The current engine's content state (see AddressablesSystem::contentState).
@@ -778,23 +797,89 @@ void Addressables::LoadAny(std::type_index type, const std::string& address, Loa
 }
 
 namespace {
+
+// Threads that build a prewarm: a few, so that a game's art is ready within its loading screen,
+// and fewer than the cores, so that the main thread keeps drawing that screen meanwhile.
+unsigned WarmThreads(std::size_t jobs) {
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<std::size_t>(jobs, std::min(3u, cores - 1)));
+}
+
+// How many of a prewarm's assets one paced frame waits for (see PacePrewarm).
+constexpr std::size_t kPacedAssetsPerFrame = 4;
+
 void CollectWarm(State::WarmRun& run) {
     if (run.collected) return;
     run.collected = true;
     State& s = S();
-    std::lock_guard lock(run.mutex);
     if (s.warmGeneration == run.generation)
-        for (auto& [assetKey, warm] : run.built) s.warm[assetKey] = std::move(warm);
-    run.built.clear();
+        for (std::size_t i = 0; i < run.total; ++i)
+            if (!run.results[i].deferred) s.warm[run.jobs[i].key] = std::move(run.results[i]);
+    run.results.clear();
+    run.jobs.clear();
     run.op->Succeed();
 }
+
+void BuildWarm(const std::shared_ptr<State::WarmRun>& shared) {
+    State::WarmRun& run = *shared;
+    for (;;) {
+        const std::size_t i = run.next.fetch_add(1);
+        if (i >= run.total || run.cancel.load()) return;
+        State::WarmJob& job = run.jobs[i];
+        State::Warm& warm = run.results[i];
+        try {
+            AddressableEntry entry(*job.archive, job.address, job.key.entry);
+            const std::string bytes = job.archive->Read(job.key.entry, job.size);
+            warm.asset = job.loader(bytes, entry);
+            if (!warm.asset)
+                warm.error = "[Addressables] " + entry.displayName() + " did not load as " + TypeName(job.key.type);
+        } catch (const AddressablesMainThreadOnly&) {
+            warm.deferred = true;
+        } catch (const std::exception& e) {
+            warm.error = e.what();
+        }
+        bool last = false;
+        {
+            std::lock_guard lock(run.mutex);
+            last = ++run.finishedCount == run.total;
+        }
+        run.changed.notify_all();
+        if (last) MainThread::Post([shared] {
+            if (!shared->pacing) CollectWarm(*shared);
+        });
+    }
+}
 }  // namespace
+
+void State::StopWarmer(bool quietly) {
+    if (!warmRun) return;
+    warmRun->cancel.store(true);
+    JoinWarmers();
+    if (!quietly && !warmRun->collected) {
+        ++warmGeneration;  // what it built is not kept
+        MainThread::Post([run = warmRun] { CollectWarm(*run); });
+    }
+    warmRun.reset();
+}
 
 void Addressables::FinishPrewarm() {
     State& s = S();
     if (!s.warmRun) return;
-    if (s.warmer.joinable()) s.warmer.join();
+    s.JoinWarmers();
     CollectWarm(*s.warmRun);
+}
+
+void Addressables::PacePrewarm() {
+    State& s = S();
+    if (!s.warmRun || s.warmRun->collected) return;
+    State::WarmRun& run = *s.warmRun;
+    run.pacing = true;
+    run.paced = std::min(run.total, run.paced + kPacedAssetsPerFrame);
+    {
+        std::unique_lock lock(run.mutex);
+        run.changed.wait(lock, [&run] { return run.finishedCount >= run.paced; });
+    }
+    if (run.paced == run.total) FinishPrewarm();
 }
 
 AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key,
@@ -804,14 +889,7 @@ AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key,
     s.StopWarmer();
     s.warm.clear();
     const std::uint64_t generation = ++s.warmGeneration;
-    struct Job {
-        AssetKey key;
-        std::shared_ptr<const BundleArchive> archive;
-        std::string address;
-        std::uint64_t size;
-        AddressableLoaders::Loader loader;  // a copy: the thread never reaches into the registry
-    };
-    std::vector<Job> jobs;
+    std::vector<State::WarmJob> jobs;
     if (s.catalog) {
         for (const BundleInfo* bundle : s.catalog->BundlesFor(key)) {
             if (!IsCached(*bundle)) continue;
@@ -846,25 +924,11 @@ AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key,
     auto run = std::make_shared<State::WarmRun>();
     run->generation = generation;
     run->op = op;
+    run->jobs = std::move(jobs);
+    run->total = run->jobs.size();
+    run->results.resize(run->total);
     s.warmRun = run;
-    s.warmer = std::thread([jobs = std::move(jobs), run]() mutable {
-        for (Job& job : jobs) {
-            if (run->cancel.load()) break;
-            State::Warm warm;
-            try {
-                AddressableEntry entry(*job.archive, job.address, job.key.entry);
-                const std::string bytes = job.archive->Read(job.key.entry, job.size);
-                warm.asset = job.loader(bytes, entry);
-                if (!warm.asset)
-                    warm.error = "[Addressables] " + entry.displayName() + " did not load as " + TypeName(job.key.type);
-            } catch (const std::exception& e) {
-                warm.error = e.what();
-            }
-            std::lock_guard lock(run->mutex);
-            run->built.emplace_back(std::move(job.key), std::move(warm));
-        }
-        MainThread::Post([run] { CollectWarm(*run); });
-    });
+    for (unsigned i = WarmThreads(run->jobs.size()); i > 0; --i) s.warmers.emplace_back([run] { BuildWarm(run); });
     return AsyncOperationHandle<void>(op);
 }
 

@@ -115,18 +115,23 @@ public:
         return std::static_pointer_cast<const T>(LoadCachedAny(std::type_index(typeid(T)), address, true));
     }
 
-    /// Builds ahead, on a thread of its own, the assets of `key`'s cached bundles whose loaders may
-    /// run off the main thread (decoded sound), so that the loads that follow find them ready instead
-    /// of holding up a frame. What it built is held until a load takes it or the next prewarm starts.
-    /// Completes on the main thread and never fails: what does not build here is reported by the
-    /// load that asks for it, as it would have been without the prewarm.
+    /// Builds ahead, on a few threads of its own, the assets of `key`'s cached bundles whose loaders
+    /// may run off the main thread (decoded sound, rasterized sprites), so that the loads that follow
+    /// find them ready instead of holding up a frame. What it built is held until a load takes it or
+    /// the next prewarm starts. Completes on the main thread and never fails: what does not build
+    /// here (or may only be built on the main thread) is built and reported by the load that asks
+    /// for it, as it would have been without the prewarm.
     /// With `wanted`, only the entries whose path (inside their bundle) it accepts are built: what
     /// the game will not ask for in this run (another language's speech) would only be held.
     static AsyncOperationHandle<void> PrewarmAsync(const std::string& key,
                                                    std::function<bool(std::string_view path)> wanted = {});
-    /// Waits for the running prewarm and takes what it built now. A run on a simulated clock calls
-    /// it, so that how long the thread took never changes what the run does frame by frame.
+    /// Waits for the running prewarm and takes what it built now.
     static void FinishPrewarm();
+    /// For a run on a simulated clock, once a frame while it waits for the prewarm: waits until the
+    /// next few of its assets (a fixed number, whichever they are) are built, and takes them all with the last
+    /// ones. How many frames a prewarm lasts then depends on its assets only, never on how fast the
+    /// threads were, and no frame waits for more than a few assets.
+    static void PacePrewarm();
 
     /// Ends a handle's claim on its operation and result.
     template <class T>

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -11,6 +13,7 @@
 
 #include "platform/Debug.h"
 #include "platform/LoadContext.h"
+#include "platform/MainThread.h"
 #include "platform/Resources.h"
 #include "platform/addressables/AddressableLoaders.h"
 #include "platform/addressables/BundledAssets.h"
@@ -114,21 +117,43 @@ SpritePtr SpriteFromBytes(std::string_view bytes, const std::string& name) {
     return made;
 }
 
+SpritePtr LoadSpriteFile(const std::string& file) {
+    return Sprite::Trim(EndsWith(file, ".json") ? ShapeSprite::LoadFile(file) : Sprite::LoadPng(file));
+}
+
+std::optional<SpritePtr> LoadSpriteFileOffMainThread(const std::string& file) {
+    if (EndsWith(file, ".json")) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        // Lettering is set by the shared text engine, which belongs to the main thread.
+        if (text.str().find("\"label\"") != std::string::npos) return std::nullopt;
+    }
+    return LoadSpriteFile(file);
+}
+
 void RegisterSpriteLoaders() {
     static bool done = false;
     if (done) return;
     done = true;
-    Resources::RegisterLoader<Sprite>({".png", ".sprite.json"}, [](const std::string& file, const std::string&) {
-        return Sprite::Trim(EndsWith(file, ".json") ? ShapeSprite::LoadFile(file) : Sprite::LoadPng(file));
-    });
+    Resources::RegisterLoader<Sprite>({".png", ".sprite.json"},
+                                      [](const std::string& file, const std::string&) { return LoadSpriteFile(file); });
     AddressableLoaders::Register<Sprite>({".png", ".sprite.json"},
                                          [](std::string_view bytes, const AddressableEntry& entry) {
+                                             // Lettering is set by the shared text engine, which
+                                             // belongs to the main thread.
+                                             if (!MainThread::IsMainThread() && EndsWith(entry.path(), ".json") &&
+                                                 bytes.find("\"label\"") != std::string_view::npos)
+                                                 throw AddressablesMainThreadOnly("[Addressables] '" +
+                                                                                  entry.displayName() + "' has lettering");
                                              SpritePtr s = SpriteFromBytes(bytes, entry.displayName());
                                              if (!s)
                                                  throw AddressablesError("[Addressables] '" + entry.displayName() +
                                                                          "' is not a sprite");
                                              return s;
                                          });
+    // Pictures and shapes read only their own bytes (the shared-sprite table has its own lock).
+    AddressableLoaders::MarkAnyThread<Sprite>();
 }
 
 SpritePtr LoadSpriteAsset(const std::string& path) {

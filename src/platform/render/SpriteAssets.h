@@ -3,6 +3,7 @@
 // "Sprites/foam" -> Sprites/foam.png or Sprites/foam.sprite.json), entries of
 // downloaded bundles, and the sprite values that templates write.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ SpritePtr LoadSpriteAsset(const std::string& path);
 /// A sprite from the bytes of a file: a shape descriptor when the name ends in
 /// ".json", else a picture (PNG). Null after one error line naming `name`.
 SpritePtr SpriteFromBytes(std::string_view bytes, const std::string& name);
+
+/// The sprite in a built-in file, made as Resources makes it (trimmed); null after one error line.
+SpritePtr LoadSpriteFile(const std::string& file);
+/// The same from a thread other than the main one; nothing, quietly, for a shape with lettering
+/// (which only the main thread can set).
+std::optional<SpritePtr> LoadSpriteFileOffMainThread(const std::string& file);
 
 /// The sprite a template value names (a resource path or a bundle address). A value that names
 /// nothing reports one line through `error` and gives the placeholder, so the

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 
@@ -610,6 +611,77 @@ TEST_F(AddressablesTest, APrewarmBuildsOnlyTheEntriesItsFilterWants) {
     // What was left out still loads, built when it is asked for.
     ASSERT_TRUE(Addressables::LoadCached<Note>("miro_stage_0/sprites/foam_list"));
     EXPECT_EQ(built.back(), "sprites/foam_list.txt");
+}
+
+TEST_F(AddressablesTest, APacedPrewarmTakesTheSameFramesHoweverFastItsThreadsAre) {
+    // Thirteen entries: a paced frame waits for four of them, so the prewarm ends at the fourth.
+    for (int i = 0; i < 11; ++i)
+        std::ofstream(m_server->content() / "miro_stage_0" / "sprites" / ("n" + std::to_string(i) + ".txt")) << i;
+    m_server->Rebuild();
+    std::mutex mutex;
+    std::vector<std::pair<std::string, bool>> calls;  // entry name, built on the main thread
+    engine::AddressableLoaders::Register<Note>(
+        {".txt"}, [&](std::string_view bytes, const engine::AddressableEntry& entry) -> std::shared_ptr<const Note> {
+            const bool onMain = engine::MainThread::IsMainThread();
+            {
+                std::lock_guard lock(mutex);
+                calls.emplace_back(entry.name(), onMain);
+            }
+            if (entry.name() == "n7" && !onMain) throw engine::AddressablesMainThreadOnly("[Addressables] main only");
+            return std::make_shared<const Note>(Note{std::string(bytes), entry.name()});
+        });
+    engine::AddressableLoaders::MarkAnyThread<Note>();
+    Download("miro_stage_0");
+    auto built = [&] {
+        std::lock_guard lock(mutex);
+        return calls.size();
+    };
+
+    auto warm = Addressables::PrewarmAsync("miro_stage_0");
+    Addressables::PacePrewarm();
+    EXPECT_GE(built(), 4u);
+    // The threads are done long before the paced frames are: that must not end the prewarm early.
+    ASSERT_TRUE(RunUntil(engine(), [&] { return built() == 13u; }));
+    RunFrames(3);
+    EXPECT_FALSE(warm.IsDone());
+    Addressables::PacePrewarm();
+    Addressables::PacePrewarm();
+    EXPECT_FALSE(warm.IsDone());
+    Addressables::PacePrewarm();
+    EXPECT_TRUE(warm.IsDone());
+    EXPECT_EQ(warm.Status(), AsyncOperationStatus::Succeeded);
+    for (const auto& [name, onMain] : calls) EXPECT_FALSE(onMain) << name;
+
+    // Ready ones are taken as they are; the one its loader keeps for the main thread is built there,
+    // with no error said.
+    auto n3 = Addressables::LoadCached<Note>("miro_stage_0/sprites/n3");
+    ASSERT_TRUE(n3);
+    EXPECT_EQ(n3->text, "3");
+    EXPECT_EQ(built(), 13u);
+    auto n7 = Addressables::LoadCached<Note>("miro_stage_0/sprites/n7");
+    ASSERT_TRUE(n7);
+    EXPECT_EQ(n7->text, "7");
+    ASSERT_EQ(built(), 14u);
+    EXPECT_TRUE(calls.back().second);
+    EXPECT_EQ(LogText().find("main only"), std::string::npos) << LogText();
+}
+
+TEST_F(AddressablesTest, AStoppedPrewarmStillEndsAndKeepsNothing) {
+    std::atomic<int> built{0};
+    engine::AddressableLoaders::Register<Note>(
+        {".txt"}, [&](std::string_view bytes, const engine::AddressableEntry& entry) -> std::shared_ptr<const Note> {
+            ++built;
+            return std::make_shared<const Note>(Note{std::string(bytes), entry.name()});
+        });
+    engine::AddressableLoaders::MarkAnyThread<Note>();
+    Download("miro_stage_0");
+    auto first = Addressables::PrewarmAsync("miro_stage_0");
+    auto second = Addressables::PrewarmAsync("miro_stage_1");  // nothing of its own to build
+    EXPECT_TRUE(second.IsDone());
+    ASSERT_TRUE(RunUntil(engine(), [&] { return first.IsDone(); }));
+    const int before = built.load();
+    ASSERT_TRUE(Addressables::LoadCached<Note>("miro_stage_0/sprites/foam"));
+    EXPECT_EQ(built.load(), before + 1);  // built again: the stopped prewarm's copy was dropped
 }
 
 TEST_F(AddressablesTest, LoadingFromTheCacheNeedsNoNetwork) {

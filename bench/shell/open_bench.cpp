@@ -1,0 +1,106 @@
+// Opening a game, as `makeover --game lb_miro` opens it with its content already downloaded: the
+// loading screen while the game's sounds and art are built, the game's scene, its first stage and
+// character, and two seconds of its intro. Every frame is timed in wall time:
+//   worst_frame_ms     the longest frame of the whole opening (the goal: under 50 ms);
+//   worst_loading_ms   the longest frame while the loading screen shows;
+//   worst_game_ms      the longest frame once the game's scene is active;
+//   opening_ms         the whole opening (the iteration time), frames its frame count.
+// Headless, the loading frames wait for a fixed share of the prewarm each (as every headless run
+// does); in a window they do not wait at all.
+// Run: build/bench/shell/bench_open_game
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "BenchSupport.h"
+#include "app/DirectStart.h"
+#include "app/GameRegistration.h"
+#include "content/OzPatcherModule.h"
+#include "game/core/RunGameDis.h"
+#include "platform/Application.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "platform/addressables/Addressables.h"
+#include "platform/device/Device.h"
+#include "services/device/OzSettingAppInfomation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clock_type = std::chrono::steady_clock;
+
+/// A data folder whose bundle cache holds the served catalogue and every bundle, as after the
+/// menu's downloads; no server answers.
+fs::path PrepareData() {
+    const fs::path data = fs::temp_directory_path() / "makeover-bench-open";
+    fs::remove_all(data);
+    const fs::path cache = data / "bundles";
+    fs::create_directories(cache);
+    const fs::path root = MAKEOVER_SERVER_ROOT;
+    fs::copy_file(root / "catalog.json", cache / "catalog.json");
+    fs::copy_file(root / "catalog.hash", cache / "catalog.hash");
+    for (const auto& e : fs::directory_iterator(root / "bundles"))
+        if (e.path().extension() == ".zip") fs::copy_file(e.path(), cache / e.path().filename());
+    Tamsel::Util::EngineEditor::OzSettingAppInfomation::SetServerOverride("http://127.0.0.1:1");
+    Tamsel::Util::Patcher::OzPatcherModule::SetProbe([] { return false; });
+    engine::Device::Override("locale.country", "US");
+    return data;
+}
+
+void BM_OpenGame(benchmark::State& state, const std::string& label) {
+    const fs::path data = PrepareData();
+    double worst = 0, worstLoading = 0, worstGame = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        engine::EngineOptions o;
+        o.resourcesRoot = std::string(MAKEOVER_ASSET_DIR) + "/Resources";
+        o.dataDir = data.string();
+        auto eng = bench_support::HeadlessEngine(o);
+        engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
+        app::RegisterGameComponents();
+        engine::Application::isHeadless = true;
+        engine::Addressables::Reset();
+        RunGameDis::GameLabel = label;
+
+        const auto t0 = clock_type::now();
+        engine::SceneManager::ActivateNow("GameStart");
+        app::DirectGameStart::Begin(label);
+        frames = 0;
+        double gameStarted = -1;
+        while (gameStarted < 0 || engine::Time::time - gameStarted < 2.0) {
+            const bool inGame = engine::SceneManager::GetActiveScene().name == "Activity";
+            const auto f0 = clock_type::now();
+            eng->Step();
+            const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - f0).count();
+            worst = std::max(worst, ms);
+            (inGame ? worstGame : worstLoading) = std::max(inGame ? worstGame : worstLoading, ms);
+            ++frames;
+            if (gameStarted < 0 && engine::SceneManager::GetActiveScene().name == "Activity")
+                gameStarted = engine::Time::time;
+            if (frames > 20000) {
+                state.SkipWithError("the game's scene never opened");
+                return;
+            }
+        }
+        state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
+        state.PauseTiming();
+        eng.reset();
+        engine::Addressables::Reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_loading_ms"] = worstLoading;
+    state.counters["worst_game_ms"] = worstGame;
+    state.counters["frames"] = frames;
+}
+BENCHMARK_CAPTURE(BM_OpenGame, lb_miro, std::string("lb_miro"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
