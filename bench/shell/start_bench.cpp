@@ -17,6 +17,7 @@
 #include "BenchSupport.h"
 #include "content/OzPatcherModule.h"
 #include "platform/GameObject.h"
+#include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
@@ -40,6 +41,8 @@ std::unique_ptr<engine::Engine> StartEngine(const fs::path& data) {
     auto eng = bench_support::HeadlessEngine(o);
     engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
     Tamsel::Dev::RegisterShellComponents();
+    // A returning user: the agreement was given at the first start, so the intro goes on by itself.
+    engine::PlayerPrefs::SetInt("policy_agree", 1);
     return eng;
 }
 

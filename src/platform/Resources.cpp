@@ -113,6 +113,13 @@ Resources::AnyAsset Resources::LoadAny(std::type_index type, const std::string& 
     return asset;
 }
 
+Resources::AnyAsset Resources::AdoptAny(std::type_index type, const std::string& path, AnyAsset asset) {
+    std::string p = NormalizePath(path);
+    if (p.empty() || !asset) return asset;
+    auto [it, added] = S().cache.emplace(std::make_pair(type, p), asset);
+    return it->second;
+}
+
 bool Resources::Exists(const std::string& path) {
     std::string p = NormalizePath(path);
     if (p.empty()) return false;

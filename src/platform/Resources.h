@@ -47,6 +47,13 @@ public:
         return std::static_pointer_cast<const T>(LoadAny(std::type_index(typeid(T)), path));
     }
 
+    /// Keeps `asset`, made elsewhere (off the main thread, say) from FileFor<T>(path) as T's loader
+    /// makes it, as the asset at `path`, as Load would have kept it. One already kept stays; the
+    /// kept one is returned.
+    template <class T>
+    static std::shared_ptr<const T> Adopt(const std::string& path, std::shared_ptr<const T> asset) {
+        return std::static_pointer_cast<const T>(AdoptAny(std::type_index(typeid(T)), path, std::move(asset)));
+    }
     /// True when any asset file exists at `path`, whatever its type.
     static bool Exists(const std::string& path);
     /// The file that holds the asset at `path` for type T, or empty.
@@ -79,6 +86,7 @@ private:
     static int UnloadUnused(std::optional<std::type_index> type);
     static void AddLoader(std::type_index type, std::vector<std::string> exts, Loader fn);
     static AnyAsset LoadAny(std::type_index type, const std::string& path);
+    static AnyAsset AdoptAny(std::type_index type, const std::string& path, AnyAsset asset);
     static std::string FindFile(std::type_index type, const std::string& path);
 };
 

@@ -28,11 +28,18 @@ public:
     static inline std::function<void()> s_refreshToken;
     static inline std::function<void()> s_writeStatus;
 
-    /// The menu's pictures, made while the title holds so that the menu opens without drawing
-    /// them first; the menu lets them go once it is up.
+    /// The pictures of the menu and of the loading screen, made on threads of their own while
+    /// the title holds, so that neither the hand-over nor the menu's first frame makes them; the
+    /// menu lets them go once it is up.
     static inline std::vector<std::shared_ptr<const engine::Sprite>> s_preloaded;
-    /// Makes the pictures a scene names (its "sprite" values and sprite lists) and keeps them.
-    static void PreloadSceneArt(const std::string& sceneName);
+    /// Starts making the pictures these resource files name (their "sprite" values and sprite
+    /// lists) off the main thread; one still being made for an earlier call is dropped.
+    static void StartPreloadingArt(const std::vector<std::string>& files);
+    /// True when every picture of the last StartPreloadingArt is made (or none was asked for).
+    static bool IsArtPreloaded();
+    /// Waits for the pictures, then keeps them with the resources (s_preloaded holds them); the
+    /// ones that only the main thread can make (lettering) are made here.
+    static void FinishPreloadingArt();
 
     /// Game time of the boot's moments in this run (the benchmark reads them): the start, the
     /// end of the patcher, the hand-over.
