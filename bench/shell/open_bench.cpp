@@ -23,7 +23,6 @@
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
-#include "platform/addressables/Addressables.h"
 #include "platform/device/Device.h"
 #include "services/device/OzSettingAppInfomation.h"
 
@@ -62,7 +61,6 @@ void BM_OpenGame(benchmark::State& state, const std::string& label) {
         engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
         app::RegisterGameComponents();
         engine::Application::isHeadless = true;
-        engine::Addressables::Reset();
         RunGameDis::GameLabel = label;
 
         const auto t0 = clock_type::now();
@@ -88,7 +86,6 @@ void BM_OpenGame(benchmark::State& state, const std::string& label) {
         state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
         state.PauseTiming();
         eng.reset();
-        engine::Addressables::Reset();
         state.ResumeTiming();
     }
     state.counters["worst_frame_ms"] = worst;

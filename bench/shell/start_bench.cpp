@@ -2,9 +2,11 @@
 //   BM_StartToFirstTitleFrame  engine construction, the intro, the title scene's load and its first
 //                              drawn frame (the cover's art rasterized), all in wall time;
 //   BM_TitleToMenu             the title's boot (patcher from stored copies), its 3 s hold, the
-//                              loading screen's 1 s, and the menu until it takes taps. The holds
-//                              are game time (counter waits_s); headless frames cost next to
-//                              nothing while they run, so the wall time is our own work.
+//                              loading screen's 1 s, and the menu until it takes taps. Frames are
+//                              paced at 60 per second as in a window, so that work the title hands
+//                              to other threads while it holds runs in that time, as it does for a
+//                              user; the time reported is our own work: the frames' own time, the
+//                              pauses between them left out. The holds are game time (waits_s).
 // Run: build/bench/shell/bench_start
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "BenchSupport.h"
 #include "content/OzPatcherModule.h"
@@ -97,7 +100,7 @@ BENCHMARK(BM_StartToFirstTitleFrame)->UseManualTime()->Unit(benchmark::kMillisec
 
 void BM_TitleToMenu(benchmark::State& state) {
     const fs::path data = PrepareData();
-    double waits = 0, firstMs = 0, handOverMs = 0, activationMs = 0, restMs = 0;
+    double waits = 0, wall = 0, firstMs = 0, handOverMs = 0, activationMs = 0, restMs = 0;
     int frames = 0;
     for (auto _ : state) {
         auto eng = StartEngine(data);
@@ -110,6 +113,8 @@ void BM_TitleToMenu(benchmark::State& state) {
         // The frames that do the work, by what they do; every other frame runs while the title
         // or the loading screen holds anyway.
         double first = 0, handOver = 0, activation = 0, rest = 0;
+        const auto frameTime = std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(1.0 / 60));
+        clock_type::duration own{};
         Tamsel::Dev::TitleScene::s_handOverTime = -1;
         while (!(Active() == "MainScene" && !Tamsel::Dev::SceneController::IsLoading() &&
                  engine::FindObjectsOfType<Tamsel::Dev::TitleScene>().empty())) {
@@ -117,7 +122,10 @@ void BM_TitleToMenu(benchmark::State& state) {
             const bool inMenu = Active() == "MainScene";
             const auto f0 = clock_type::now();
             eng->Step();
-            const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - f0).count();
+            const auto f1 = clock_type::now();
+            const double ms = std::chrono::duration<double, std::milli>(f1 - f0).count();
+            own += f1 - f0;
+            std::this_thread::sleep_until(f0 + frameTime);
             if (frames == 0) first += ms;
             else if (!handedOver && Tamsel::Dev::TitleScene::s_handOverTime >= 0) handOver += ms;
             else if (!inMenu && Active() == "MainScene") activation += ms;
@@ -125,9 +133,12 @@ void BM_TitleToMenu(benchmark::State& state) {
             ++frames;
         }
         firstMs += first, handOverMs += handOver, activationMs += activation, restMs += rest;
+        const auto f0 = clock_type::now();
         eng->Step();
         benchmark::DoNotOptimize(eng->world().GetSystem<engine::SceneRenderer>()->Render());
-        state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
+        own += clock_type::now() - f0;
+        state.SetIterationTime(std::chrono::duration<double>(own).count());
+        wall += std::chrono::duration<double>(clock_type::now() - t0).count();
         waits = engine::Time::time - gameStart;
         state.PauseTiming();
         eng.reset();
@@ -135,6 +146,7 @@ void BM_TitleToMenu(benchmark::State& state) {
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["waits_s"] = waits;
+    state.counters["wall_s"] = wall / n;
     state.counters["frames"] = frames;
     state.counters["boot_first_frame_ms"] = firstMs / n;
     state.counters["hand_over_frame_ms"] = handOverMs / n;
