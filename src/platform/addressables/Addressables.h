@@ -127,10 +127,10 @@ public:
                                                    std::function<bool(std::string_view path)> wanted = {});
     /// Waits for the running prewarm and takes what it built now.
     static void FinishPrewarm();
-    /// For a run on a simulated clock, once a frame while it waits for the prewarm: waits until the
-    /// next few of its assets (a fixed number, whichever they are) are built, and takes them all with the last
-    /// ones. How many frames a prewarm lasts then depends on its assets only, never on how fast the
-    /// threads were, and no frame waits for more than a few assets.
+    /// For a run on a simulated clock, once a frame while it waits for the prewarm: waits until a
+    /// few more of its assets (a fixed number, whichever they are) are built, and takes them all
+    /// with the last ones. How many frames a prewarm lasts then depends on its assets only, never
+    /// on how fast the threads were, and a frame waits for a few assets at most.
     static void PacePrewarm();
 
     /// Ends a handle's claim on its operation and result.
