@@ -268,7 +268,13 @@ void LinkHandOver::Serve() {
         }
         if (fds[1].revents) return;
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            // Out of descriptors or memory: the peer stays queued; try again a little later rather
+            // than spinning on a socket that keeps saying it is ready.
+            if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
         ServeOne(fd);
         ::close(fd);
     }
