@@ -14,7 +14,9 @@ namespace {
 using engine::LinkHandOver;
 using Tamsel::Util::OzExternalLinks;
 
-std::string OwnScheme() { return Tamsel::Util::EngineEditor::OzSettingAppInfomation::Instance().AppURLScheme; }
+std::string OwnScheme() {
+    return Tamsel::Util::EngineEditor::OzSettingAppInfomation::Instance().AppURLScheme;
+}
 
 // Long enough for a game that holds the folder but is still building its first scene.
 constexpr std::chrono::milliseconds kHandOverLimit{5000};
@@ -36,11 +38,14 @@ LinkStart ClaimLinks(const std::string& dataDir, const std::string& openUrl) {
     }
     auto channel = std::make_unique<LinkHandOver>();
     switch (channel->TryClaim(*place, why)) {
-        case LinkHandOver::Claim::Ours: return {std::move(channel), std::nullopt};
+        case LinkHandOver::Claim::Ours:
+            return {std::move(channel), std::nullopt};
         case LinkHandOver::Claim::Unavailable:
-            engine::Debug::LogWarning("[Link] links opened while the game runs will start another game: " + why);
+            engine::Debug::LogWarning("[Link] links opened while the game runs will start another game: " +
+                                      why);
             return {};
-        case LinkHandOver::Claim::Running: break;
+        case LinkHandOver::Claim::Running:
+            break;
     }
     if (openUrl.empty()) {
         engine::Debug::LogWarning("[Link] another game runs on this data folder; links opened now go to it");
@@ -49,17 +54,21 @@ LinkStart ClaimLinks(const std::string& dataDir, const std::string& openUrl) {
     const LinkHandOver::Answer answer = LinkHandOver::Send(*place, openUrl, kHandOverLimit);
     switch (answer.status) {
         case LinkHandOver::Answer::Status::Taken:
-            std::printf("The running game (process %ld) took the link %s\n", static_cast<long>(answer.pid), openUrl.c_str());
+            std::printf("The running game (process %ld) took the link %s\n", static_cast<long>(answer.pid),
+                        openUrl.c_str());
             return {nullptr, 0};
         case LinkHandOver::Answer::Status::Refused:
-            std::fprintf(stderr, "--open-url %s: the running game refused it: %s\n", openUrl.c_str(), answer.text.c_str());
+            std::fprintf(stderr, "--open-url %s: the running game refused it: %s\n", openUrl.c_str(),
+                         answer.text.c_str());
             return {nullptr, 2};
         case LinkHandOver::Answer::Status::NoGame:
-        case LinkHandOver::Answer::Status::Failed: break;
+        case LinkHandOver::Answer::Status::Failed:
+            break;
     }
     // The other game holds the folder but does not answer: the link is not lost, this start
     // opens it itself.
-    engine::Debug::LogWarning("[Link] the running game did not take the link (" + answer.text + "); opening it here");
+    engine::Debug::LogWarning("[Link] the running game did not take the link (" + answer.text +
+                              "); opening it here");
     return {};
 }
 
@@ -74,7 +83,8 @@ engine::Routine CorOpeningLinkThenListen(LinkHandOver* channel, std::function<vo
             OzExternalLinks::DeliverToRunningGame(link);
         },
         why);
-    if (!listening) engine::Debug::LogWarning("[Link] links opened while the game runs will start another game: " + why);
+    if (!listening)
+        engine::Debug::LogWarning("[Link] links opened while the game runs will start another game: " + why);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "platform/native/LinkHandOver.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -12,8 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#include <fmt/format.h>
 
 #include "platform/Debug.h"
 #include "platform/MainThread.h"
@@ -28,7 +27,9 @@ namespace {
 constexpr std::string_view kOpen = "OPEN ";
 constexpr std::size_t kMaxAnswerBytes = 1024;
 
-std::string Errno(int e) { return std::strerror(e); }
+std::string Errno(int e) {
+    return std::strerror(e);
+}
 
 // The folder is the user's own and nobody else may enter it.
 bool PrivateFolder(const fs::path& dir, std::string& why) {
@@ -129,7 +130,8 @@ ReadEnd ReadLine(int fd, std::string& out, std::size_t cap, Clock::time_point de
 std::optional<ucred> PeerOf(int fd) {
     ucred cred{};
     socklen_t len = sizeof cred;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return std::nullopt;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
+        return std::nullopt;
     return cred;
 }
 
@@ -146,8 +148,8 @@ std::optional<LinkHandOver::Place> LinkHandOver::PlaceFor(const fs::path& dataDi
     why.clear();
     fs::path dir;
     std::string runtimeWhy;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/' &&
-                                                              PrivateFolder(runtime, runtimeWhy)) {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && runtime[0] == '/' && PrivateFolder(runtime, runtimeWhy)) {
         dir = runtime;
     } else {
         std::error_code ec;
@@ -159,7 +161,8 @@ std::optional<LinkHandOver::Place> LinkHandOver::PlaceFor(const fs::path& dataDi
         }
         struct stat st {};
         // A folder of ours that someone widened is narrowed again; anything else is refused.
-        if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077))
+        if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 077))
             ::chmod(dir.c_str(), 0700);
         if (!PrivateFolder(dir, why)) return std::nullopt;
     }
@@ -167,7 +170,8 @@ std::optional<LinkHandOver::Place> LinkHandOver::PlaceFor(const fs::path& dataDi
     Place place{dir / (base + ".lock"), dir / (base + ".sock")};
     sockaddr_un addr{};
     if (!FillAddress(place.socket, addr)) {
-        why = fmt::format("the socket path {} is longer than {} bytes", place.socket.string(), sizeof addr.sun_path - 1);
+        why = fmt::format("the socket path {} is longer than {} bytes", place.socket.string(),
+                          sizeof addr.sun_path - 1);
         return std::nullopt;
     }
     return place;
@@ -223,8 +227,8 @@ bool LinkHandOver::Listen(Check check, Deliver deliver, std::string& why) {
         why = "socket: " + Errno(errno);
         return false;
     }
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::chmod(m_place.socket.c_str(), 0600) != 0 ||
-        ::listen(fd, 8) != 0) {
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::chmod(m_place.socket.c_str(), 0600) != 0 || ::listen(fd, 8) != 0) {
         why = fmt::format("cannot listen at {}: {}", m_place.socket.string(), Errno(errno));
         ::close(fd);
         ::unlink(m_place.socket.c_str());
@@ -285,7 +289,8 @@ void LinkHandOver::ServeOne(int fd) {
     const auto peer = PeerOf(fd);
     if (!peer || peer->uid != ::geteuid()) {
         // Nothing is read from, or told to, another user.
-        Debug::Log(fmt::format("[Link] hand-over from another user (uid {}) ignored", peer ? static_cast<long>(peer->uid) : -1L));
+        Debug::Log(fmt::format("[Link] hand-over from another user (uid {}) ignored",
+                               peer ? static_cast<long>(peer->uid) : -1L));
         return;
     }
     const auto refuse = [&](const std::string& why) {
@@ -294,11 +299,15 @@ void LinkHandOver::ServeOne(int fd) {
     };
     std::string bytes;
     switch (ReadLine(fd, bytes, kMaxMessageBytes, deadline)) {
-        case ReadEnd::TooLong: return refuse(fmt::format("message longer than {} bytes", kMaxMessageBytes));
-        case ReadEnd::TimedOut: return refuse(fmt::format("message not complete within {} ms", kReadLimit.count()));
-        case ReadEnd::Failed: return Debug::Log("[Link] hand-over broke off: " + Errno(errno));
+        case ReadEnd::TooLong:
+            return refuse(fmt::format("message longer than {} bytes", kMaxMessageBytes));
+        case ReadEnd::TimedOut:
+            return refuse(fmt::format("message not complete within {} ms", kReadLimit.count()));
+        case ReadEnd::Failed:
+            return Debug::Log("[Link] hand-over broke off: " + Errno(errno));
         case ReadEnd::Line:
-        case ReadEnd::Closed: break;
+        case ReadEnd::Closed:
+            break;
     }
     Parsed parsed = ParseMessage(bytes);
     if (!parsed.link) return refuse(parsed.error);
@@ -312,7 +321,8 @@ void LinkHandOver::ServeOne(int fd) {
 
 // ---- the second start ---------------------------------------------------------------------------
 
-LinkHandOver::Answer LinkHandOver::Send(const Place& place, std::string_view link, std::chrono::milliseconds limit) {
+LinkHandOver::Answer LinkHandOver::Send(const Place& place, std::string_view link,
+                                        std::chrono::milliseconds limit) {
     using Status = Answer::Status;
     Answer answer;
     sockaddr_un addr{};
@@ -346,11 +356,13 @@ LinkHandOver::Answer LinkHandOver::Send(const Place& place, std::string_view lin
     std::string reply;
     const ReadEnd end = ReadLine(fd, reply, kMaxAnswerBytes, answerBy);
     ::close(fd);
-    if (end != ReadEnd::Line && end != ReadEnd::Closed) return {Status::Failed, "no answer from the running game", answer.pid};
+    if (end != ReadEnd::Line && end != ReadEnd::Closed)
+        return {Status::Failed, "no answer from the running game", answer.pid};
     if (const auto nl = reply.find('\n'); nl != std::string::npos) reply.resize(nl);
     if (reply == "ok") return {Status::Taken, "", answer.pid};
     if (reply.starts_with("refused ")) return {Status::Refused, reply.substr(8), answer.pid};
-    return {Status::Failed, reply.empty() ? "the running game closed without an answer" : "unexpected answer", answer.pid};
+    return {Status::Failed, reply.empty() ? "the running game closed without an answer" : "unexpected answer",
+            answer.pid};
 }
 
 // ---- the message --------------------------------------------------------------------------------
@@ -363,14 +375,16 @@ std::string LinkHandOver::FormatMessage(std::string_view link) {
 }
 
 LinkHandOver::Parsed LinkHandOver::ParseMessage(std::string_view bytes) {
-    if (bytes.size() > kMaxMessageBytes) return {std::nullopt, fmt::format("message longer than {} bytes", kMaxMessageBytes)};
+    if (bytes.size() > kMaxMessageBytes)
+        return {std::nullopt, fmt::format("message longer than {} bytes", kMaxMessageBytes)};
     if (!bytes.starts_with(kOpen)) return {std::nullopt, "not a link hand-over message"};
     const std::size_t nl = bytes.find('\n');
     if (nl == std::string_view::npos) return {std::nullopt, "message without its end of line"};
     if (nl + 1 != bytes.size()) return {std::nullopt, "more than one line"};
     const std::string_view link = bytes.substr(kOpen.size(), nl - kOpen.size());
     if (link.empty()) return {std::nullopt, "empty link"};
-    if (link.size() > kMaxLinkBytes) return {std::nullopt, fmt::format("link longer than {} bytes", kMaxLinkBytes)};
+    if (link.size() > kMaxLinkBytes)
+        return {std::nullopt, fmt::format("link longer than {} bytes", kMaxLinkBytes)};
     for (unsigned char c : link)
         if (c < 0x20 || c == 0x7f) return {std::nullopt, "control character in the link"};
     return {std::string(link), {}};

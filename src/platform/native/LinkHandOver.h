@@ -78,10 +78,10 @@ public:
 
     struct Answer {
         enum class Status {
-            NoGame,    ///< nothing listens there
-            Taken,     ///< the running game took the link
-            Refused,   ///< the running game refused it (text says why)
-            Failed,    ///< the exchange broke off (text says how)
+            NoGame,   ///< nothing listens there
+            Taken,    ///< the running game took the link
+            Refused,  ///< the running game refused it (text says why)
+            Failed,   ///< the exchange broke off (text says how)
         };
         Status status = Status::NoGame;
         std::string text;

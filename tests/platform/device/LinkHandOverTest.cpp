@@ -2,7 +2,6 @@
 // message, the lock that says a game runs, a socket left by a killed game, and peers that send
 // too much, garbage or nothing.
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -73,7 +72,8 @@ protected:
         if (close) ::shutdown(fd, SHUT_WR);
         std::string reply;
         char buf[256];
-        for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+            reply.append(buf, static_cast<std::size_t>(n));
         ::close(fd);
         return reply;
     }
@@ -97,7 +97,8 @@ TEST(LinkHandOverMessage, ReadsOneLineWithOneLink) {
         {"OPEN \n", "empty link"},
         {"OPEN a://b?c=d\r\n", "control character in the link"},
         {std::string("OPEN a://b?c=\0d\n", 16), "control character in the link"},
-        {"OPEN " + std::string(LinkHandOver::kMaxLinkBytes + 1, 'x') + "\n", "message longer than 8198 bytes"},
+        {"OPEN " + std::string(LinkHandOver::kMaxLinkBytes + 1, 'x') + "\n",
+         "message longer than 8198 bytes"},
     };
     for (const auto& c : refused) {
         const auto parsed = LinkHandOver::ParseMessage(c.bytes);
@@ -165,13 +166,15 @@ TEST_F(LinkHandOverTest, ASocketLeftByAKilledGameDoesNotBlockTheNextStart) {
 TEST_F(LinkHandOverTest, OversizeGarbageAndSilentPeersAreAnsweredAndDropped) {
     LinkHandOver game;
     Listen(game);
-    EXPECT_EQ(Raw(std::string(LinkHandOver::kMaxMessageBytes + 4096, 'A')), "refused message longer than 8198 bytes\n");
+    EXPECT_EQ(Raw(std::string(LinkHandOver::kMaxMessageBytes + 4096, 'A')),
+              "refused message longer than 8198 bytes\n");
     EXPECT_EQ(Raw("HELLO\n"), "refused not a link hand-over message\n");
     EXPECT_EQ(Raw("OPEN tamselmakeover://open?a=1"), "refused message without its end of line\n");
 
     // A peer that connects and says nothing holds the game only for its read limit: a real
     // hand-over behind it still gets through.
-    std::thread silent([this] { EXPECT_EQ(Raw("", false), "refused message not complete within 2000 ms\n"); });
+    std::thread silent(
+        [this] { EXPECT_EQ(Raw("", false), "refused message not complete within 2000 ms\n"); });
     std::this_thread::sleep_for(100ms);
     const auto answer = LinkHandOver::Send(Place(), "tamselmakeover://open?after=silence", 5s);
     silent.join();

@@ -1,9 +1,8 @@
 // Links from outside: handed over a real socket to a running world (as a new intent, or as a
 // dynamic link), refused when the parser refuses them, and the whole game: a second start hands
 // its link to the running one, and a killed game's socket does not block the next start.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -76,8 +75,9 @@ protected:
         m_game = std::make_unique<LinkHandOver>();
         std::string why;
         ASSERT_EQ(m_game->TryClaim(Place(), why), LinkHandOver::Claim::Ours) << why;
-        ASSERT_TRUE(m_game->Listen([](const std::string& link) { return OzExternalLinks::Refusal(link, kScheme); },
-                                   [](std::string link) { OzExternalLinks::DeliverToRunningGame(link); }, why))
+        ASSERT_TRUE(
+            m_game->Listen([](const std::string& link) { return OzExternalLinks::Refusal(link, kScheme); },
+                           [](std::string link) { OzExternalLinks::DeliverToRunningGame(link); }, why))
             << why;
     }
 
@@ -133,7 +133,8 @@ TEST_F(ExternalLinksTest, ADynamicLinkBeforeTheReceiverIsConnectedWaitsForIt) {
     OzExternalLinks::DeliverAtStart("https://tamsel.page.link/open?from=start");
     EXPECT_FALSE(OzFirebaseDynamicLinkReciver::IsRecivedDynamicLink());
     engine::FirebaseDynamicLinks::AddDynamicLinkReceived(&OzFirebaseDynamicLinkReciver::OnDynamicLinkRecived);
-    EXPECT_EQ(OzFirebaseDynamicLinkReciver::GetDynamicURLString(), "https://tamsel.page.link/open?from=start");
+    EXPECT_EQ(OzFirebaseDynamicLinkReciver::GetDynamicURLString(),
+              "https://tamsel.page.link/open?from=start");
     const Tamsel::Util::OzDeepLinkParser parser;
     EXPECT_TRUE(parser.IsRecivedDynamicLink());
     EXPECT_EQ(parser.Query("from"), "start");
@@ -170,7 +171,8 @@ TEST(ExternalLinksGame, ASecondStartHandsItsLinkToTheRunningGameAndAKilledGameBl
     tools_test::TempDir data;
     const fs::path log = data.path() / "first.log";
     const std::string server = ClosedBaseUrl();
-    const std::vector<std::string> base{MAKEOVER_GAME_BIN, "--headless", "--server", server, "--data-dir", data.path().string()};
+    const std::vector<std::string> base{MAKEOVER_GAME_BIN, "--headless",        "--server", server,
+                                        "--data-dir",      data.path().string()};
     auto with = [&base](std::vector<std::string> more) {
         std::vector<std::string> all = base;
         all.insert(all.end(), more.begin(), more.end());
@@ -178,8 +180,9 @@ TEST(ExternalLinksGame, ASecondStartHandsItsLinkToTheRunningGameAndAKilledGameBl
     };
 
     // Unanswered, the no-server dialog keeps the first game waiting instead of closing it.
-    const pid_t first = StartGame(with({"--scene", "SplashScene", "--seconds", "100000", "--dialogs", "none", "--log", log.string(),
-                                        "--open-url", "tamselmakeover://open?from=first"}));
+    const pid_t first =
+        StartGame(with({"--scene", "SplashScene", "--seconds", "100000", "--dialogs", "none", "--log",
+                        log.string(), "--open-url", "tamselmakeover://open?from=first"}));
     ASSERT_GT(first, 0);
     std::string why;
     const auto place = LinkHandOver::PlaceFor(data.path(), why);
@@ -188,20 +191,30 @@ TEST(ExternalLinksGame, ASecondStartHandsItsLinkToTheRunningGameAndAKilledGameBl
     if (!listening) ::kill(first, SIGKILL);
     ASSERT_TRUE(listening);
 
-    const tools_test::ProcessResult second = tools_test::RunProcess(with({"--open-url", "tamselmakeover://open?from=second&n=2"}));
+    const tools_test::ProcessResult second =
+        tools_test::RunProcess(with({"--open-url", "tamselmakeover://open?from=second&n=2"}));
     EXPECT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_NE(second.output.find("The running game (process " + std::to_string(first) + ") took the link"), std::string::npos)
+    EXPECT_NE(second.output.find("The running game (process " + std::to_string(first) + ") took the link"),
+              std::string::npos)
         << second.output;
-    const bool arrived = WaitFor([&] { return testing_support::ReadFile(log).find("[Debug] deeplink query from = second") != std::string::npos; }, 20s);
+    const bool arrived = WaitFor(
+        [&] {
+            return testing_support::ReadFile(log).find("[Debug] deeplink query from = second") !=
+                   std::string::npos;
+        },
+        20s);
     EXPECT_TRUE(arrived) << testing_support::ReadFile(log);
     const std::string firstLog = testing_support::ReadFile(log);
     EXPECT_NE(firstLog.find("[Debug] deeplink query from = first"), std::string::npos);  // at its own start
     EXPECT_NE(firstLog.find("[Debug] deeplink query n = 2"), std::string::npos);
 
     // A link the parser refuses is refused by the second start, with one line, before it is sent.
-    const tools_test::ProcessResult bad = tools_test::RunProcess(with({"--open-url", "tamselmakeover://open?x=1&x=2"}));
+    const tools_test::ProcessResult bad =
+        tools_test::RunProcess(with({"--open-url", "tamselmakeover://open?x=1&x=2"}));
     EXPECT_EQ(bad.exitCode, 2) << bad.output;
-    EXPECT_NE(bad.output.find("--open-url tamselmakeover://open?x=1&x=2: deeplink refused, key 'x' given twice"), std::string::npos)
+    EXPECT_NE(
+        bad.output.find("--open-url tamselmakeover://open?x=1&x=2: deeplink refused, key 'x' given twice"),
+        std::string::npos)
         << bad.output;
 
     // Killed outright, the game leaves its socket; the next start takes the folder and opens the
@@ -210,8 +223,8 @@ TEST(ExternalLinksGame, ASecondStartHandsItsLinkToTheRunningGameAndAKilledGameBl
     int status = 0;
     ::waitpid(first, &status, 0);
     EXPECT_TRUE(fs::exists(place->socket));
-    const tools_test::ProcessResult third =
-        tools_test::RunProcess(with({"--scene", "SplashScene", "--seconds", "1", "--open-url", "tamselmakeover://open?from=third"}));
+    const tools_test::ProcessResult third = tools_test::RunProcess(
+        with({"--scene", "SplashScene", "--seconds", "1", "--open-url", "tamselmakeover://open?from=third"}));
     EXPECT_EQ(third.exitCode, 0) << third.output;
     EXPECT_NE(third.output.find("[Debug] deeplink query from = third"), std::string::npos) << third.output;
     EXPECT_EQ(third.output.find("took the link"), std::string::npos) << third.output;
