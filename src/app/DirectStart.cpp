@@ -1,7 +1,6 @@
 #include "app/DirectStart.h"
 
 #include "content/AddressableWrapper.h"
-#include "media/LocSoundData.h"
 #include "platform/Application.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
@@ -46,7 +45,7 @@ engine::Routine DirectGameStart::Run() {
             // The game's sounds decode and its art is rasterized off the main thread while the
             // loading screen is up (the speech of the language it will speak only; paced frame by
             // frame on the simulated clock).
-            auto warm = Addressables::PrewarmAsync(label, Tamsel::Util::LocSoundData::SpokenNow());
+            auto warm = Addressables::PrewarmAsync(label, Tamsel::Dev::SceneController::GamePrewarmFilter());
             while (!warm.IsDone()) {
                 if (engine::Application::isHeadless) Addressables::PacePrewarm();
                 co_await engine::NextFrame{};

@@ -1,5 +1,7 @@
 #include "shell/SceneController.h"
 
+#include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include "content/OzResourceLoader.h"
@@ -127,7 +129,7 @@ engine::Routine SceneController::CorLoadingScene(std::string sceneName) {
     // speak only).
     engine::AsyncOperationHandle<void> warm;
     if (sceneName == GAME_SCENE && !RunGameDis::GameLabel.empty() && engine::Addressables::IsInitialized())
-        warm = engine::Addressables::PrewarmAsync(RunGameDis::GameLabel, Util::LocSoundData::SpokenNow());
+        warm = engine::Addressables::PrewarmAsync(RunGameDis::GameLabel, GamePrewarmFilter());
 
     while (load.progress() < 0.9f || !warm.IsDone()) {
         // A run on the simulated clock takes the same frames for it however fast the threads are.
@@ -145,6 +147,43 @@ engine::Routine SceneController::CorLoadingScene(std::string sceneName) {
     int32_t seconds = engine::Mathf::RoundToInt(elapsed);  // halves to the even neighbour
     if (seconds == 0) seconds = 1;
     m_loadingTimeStack->AddAmount(sceneName == MAIN_SCENE, seconds);
+}
+
+std::function<bool(std::string_view path)> SceneController::GamePrewarmFilter() {
+    // Entry paths inside their bundle without the extension ("bg/bg_salon" for the address
+    // "miro_art/bg/bg_salon"); a name another game shares only leaves one more to its load.
+    auto onDemand = std::make_shared<std::set<std::string, std::less<>>>();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(engine::Resources::Root() + "/Activity/Games", ec)) {
+        if (e.path().extension() != ".json") continue;
+        const auto text = engine::Resources::ReadFile(e.path().string());
+        if (!text) continue;
+        std::function<void(const engine::Json&)> walk = [&](const engine::Json& j) {
+            if (j.is_object()) {
+                for (auto it = j.begin(); it != j.end(); ++it) {
+                    if (it.key() == "m_bgSprites" && it->is_array()) {
+                        for (const auto& name : *it)
+                            if (name.is_string()) {
+                                const std::string address = name.get<std::string>();
+                                if (const auto slash = address.find('/'); slash != std::string::npos)
+                                    onDemand->insert(address.substr(slash + 1));
+                            }
+                    } else {
+                        walk(*it);
+                    }
+                }
+            } else if (j.is_array()) {
+                for (const auto& v : j) walk(v);
+            }
+        };
+        walk(engine::Json::parse(*text, nullptr, false));
+    }
+    return [spoken = Util::LocSoundData::SpokenNow(), onDemand](std::string_view path) {
+        std::string_view stem = path;
+        for (std::string_view ext : {std::string_view(".sprite.json"), std::string_view(".png")})
+            if (stem.ends_with(ext)) stem.remove_suffix(ext.size());
+        return spoken(path) && !(stem.size() < path.size() && onDemand->count(stem));
+    };
 }
 
 void SceneController::ShowLoading(bool isShow, int32_t index, bool isRandom) {

@@ -6,8 +6,10 @@
 // seconds of background loading per screen for the "loading_time" event,
 // which it sends once when the application ends.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -52,6 +54,10 @@ public:
 
     /// Starts a scene change to `sceneName`; dropped (not queued) while another one runs.
     static void LoadingScene(const std::string& sceneName);
+    /// What the prewarm of a game builds ahead: the speech of the language it will speak, and no
+    /// picture that a game loads only when a stage shows it (the games' templates list those under
+    /// "m_bgSprites"), which would otherwise be held from the opening to its stage.
+    static std::function<bool(std::string_view path)> GamePrewarmFilter();
     /// Stops the background music, then changes to the game scene.
     static void LoadingGameScene();
     /// Stops the background music, then changes to the video scene.
