@@ -153,10 +153,14 @@ std::function<bool(std::string_view path)> SceneController::GamePrewarmFilter() 
     // Entry paths inside their bundle without the extension ("bg/bg_salon" for the address
     // "miro_art/bg/bg_salon"); a name another game shares only leaves one more to its load.
     auto onDemand = std::make_shared<std::set<std::string, std::less<>>>();
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(engine::Resources::Root() + "/Activity/Games", ec)) {
-        if (e.path().extension() != ".json") continue;
-        const auto text = engine::Resources::ReadFile(e.path().string());
+    std::vector<std::filesystem::path> templates;
+    for (const std::string& root : engine::Resources::SearchRoots()) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(root + "/Activity/Games", ec))
+            if (e.path().extension() == ".json") templates.push_back(e.path());
+    }
+    for (const auto& file : templates) {
+        const auto text = engine::Resources::ReadFile(file.string());
         if (!text) continue;
         std::function<void(const engine::Json&)> walk = [&](const engine::Json& j) {
             if (j.is_object()) {
