@@ -40,6 +40,49 @@ inline int FastFloor(float v) {
     return (static_cast<float>(i) > v) ? i - 1 : i;
 }
 
+// Narrows the pixels [xo0, xo1] of a row of a turned draw to those whose samples can read a texel
+// that is not clear: the row reads texel window coordinates u0 + du*x, v0 + dv*x (at pixel
+// centres), its texels are [lx, hx] x [ly, hy] of the texture, the window starts at src's corner.
+// The layered character art is an island in a clear canvas; the clear margins of each row are
+// cut off here with a few tile lookups instead of being walked. False when the row reads only
+// clear texels.
+bool NarrowToContent(const Texture& tex, PixelRect src, float u0, float v0, float du, float dv, int lx, int ly, int hx,
+                     int hy, int& xo0, int& xo1) {
+    const float va = v0 + dv * static_cast<float>(xo0), vb = v0 + dv * static_cast<float>(xo1);
+    // Every row a sample of this span can read, with a texel to spare for bilinear taps.
+    const int tv0 = std::clamp(src.y + FastFloor(std::min(va, vb)) - 2, ly, hy);
+    const int tv1 = std::clamp(src.y + FastFloor(std::max(va, vb)) + 2, ly, hy);
+    if (tex.EmptyIn(lx, tv0, hx, tv1)) return false;
+    // The first and last columns of those rows that hold anything (tile-granular, conservative).
+    int lo = lx, hi = hx;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (tex.EmptyIn(lx, tv0, mid, tv1)) lo = mid + 1;
+        else hi = mid;
+    }
+    const int first = lo;
+    lo = first, hi = hx;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (tex.EmptyIn(mid, tv0, hx, tv1)) hi = mid - 1;
+        else lo = mid;
+    }
+    const int last = lo;
+    // Reads clamp to [lx, hx]: a held edge column keeps everything beyond it.
+    const float uLo = first > lx ? static_cast<float>(first - src.x) - 2.0f : -1e30f;
+    const float uHi = last < hx ? static_cast<float>(last - src.x) + 3.0f : 1e30f;
+    if (std::fabs(du) < 1e-12f) return u0 >= uLo && u0 <= uHi;
+    float t1 = (uLo - u0) / du, t2 = (uHi - u0) / du;
+    if (t1 > t2) std::swap(t1, t2);
+    // An open side gives a huge bound: keep it near the span before it becomes an int.
+    t1 = std::clamp(t1, static_cast<float>(xo0) - 2.0f, static_cast<float>(xo1) + 2.0f);
+    t2 = std::clamp(t2, static_cast<float>(xo0) - 2.0f, static_cast<float>(xo1) + 2.0f);
+    const int n0 = std::max(xo0, FastFloor(t1) - 1), n1 = std::min(xo1, static_cast<int>(std::ceil(t2)) + 1);
+    if (n1 < n0) return false;
+    xo0 = n0, xo1 = n1;
+    return true;
+}
+
 /// The two texels a sample at texture coordinate `t` reads (the same one twice without filtering)
 /// and the weight of the second in 1/256ths, kept inside the `size` texels of the source.
 struct Taps {
@@ -836,8 +879,9 @@ void CanvasRaster::DrawGeneral(const Texture& tex, PixelRect src, const PixelTra
                 if (ai1 < ai0) ai0 = ao1 + 1, ai1 = ao1;
             }
         }
-        const int xo0 = std::max(ao0, x0), xo1 = std::min(ao1, x1 - 1);
+        int xo0 = std::max(ao0, x0), xo1 = std::min(ao1, x1 - 1);
         if (xo1 < xo0) continue;
+        if (!NarrowToContent(tex, src, u0, v0, inv.a, inv.b, lx, ly, hx, hy, xo0, xo1)) continue;
         int xi0 = std::max(ai0, xo0), xi1 = std::min(ai1, xo1);
         if (xi1 < xi0) xi0 = xo1 + 1, xi1 = xo1;
         std::uint32_t* span = spanBuf.data() - xo0;  // indexed by target x
