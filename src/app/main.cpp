@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
     double limit = opt.seconds > 0 ? opt.seconds : (headless ? 600.0 : 0.0);
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    auto nextFrame = last;
     const auto frameBudget = std::chrono::duration<double>(1.0 / opt.fps);
     while (!engine::Application::quitRequested()) {
         if (limit > 0 && engine::Time::unscaledTime >= limit - 1e-9) break;
@@ -229,8 +230,12 @@ int main(int argc, char** argv) {
             SDL_SetWindowTitle(window.window, ("Makeover - " + line).c_str());
             engine::Debug::Log("[Stats] last 10 s: " + line);
         }
-        auto spent = clock::now() - now;
-        if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+        // Frames keep to a steady beat: a sleep that wakes late shortens the next wait instead of
+        // adding up, so frames that fit the budget come at the rate asked for. One that overran
+        // starts the beat again from now.
+        nextFrame += std::chrono::duration_cast<clock::duration>(frameBudget);
+        if (const auto after = clock::now(); nextFrame <= after) nextFrame = after;
+        else std::this_thread::sleep_until(nextFrame);
     }
     // A link handed over from now on would reach a game that is closing: the next start takes it.
     if (links.channel) links.channel->Stop();

@@ -74,7 +74,7 @@ public:
 
     // --- damage ---
     /// Side of the square tiles damage is tracked in.
-    static constexpr int kTileSize = 64;
+    static constexpr int kTileSize = 32;
     /// With damage tracking on, a replay draws only the tiles whose list of touching draws
     /// differs from the last replay's: the target must still hold that replay's pixels. An
     /// animated screen whose changes are small costs what they cover, not the whole frame.

@@ -131,6 +131,21 @@ void FrameScaler::Scale(const std::uint32_t* src, std::size_t srcStride, std::ui
         std::size_t k = 0;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+        if (rows == 2) {
+            // The common case of shrinking by less than two: two rows, weights held in registers.
+            const __m128i w0 = _mm_set1_epi16(static_cast<short>(wy[0])), w1 = _mm_set1_epi16(static_cast<short>(wy[1]));
+            const std::uint8_t* row1 = row0 + rowBytes;
+            for (; k + 16 <= bytes; k += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + k));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + k));
+                const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                                 _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1));
+                const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w0),
+                                                 _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(col + k), _mm_srli_epi16(_mm_add_epi16(lo, half), 8));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(col + k + 8), _mm_srli_epi16(_mm_add_epi16(hi, half), 8));
+            }
+        }
         for (; k + 16 <= bytes; k += 16) {
             __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
             for (int t = 0; t < rows; ++t) {

@@ -395,9 +395,10 @@ TEST(Canvas2D, DamageTrackingRedrawsOnlyTheTilesWhoseDrawsChanged) {
 
         // A tile no changed draw touches keeps what it has, marked here to show it is not drawn.
         tracked.Pixels()[190 * 240 + 10] = 0x12345678u;
-        // The sway turns the island that spans tiles (1..2, 1..2); the box leaves tile (0, 0) for (2..3, 0).
+        // The sway turns the island that spans tiles (2..5, 2..4); the box leaves tile (0, 0) for (5..6, 0).
+        ASSERT_EQ(Canvas2D::kTileSize, 32);
         frame(1.5f, 180);
-        EXPECT_EQ(c.Damage(), (std::vector<PixelRect>{{0, 0, 64, 64}, {128, 0, 112, 64}, {64, 64, 128, 128}}));
+        EXPECT_EQ(c.Damage(), (std::vector<PixelRect>{{0, 0, 32, 32}, {160, 0, 64, 32}, {64, 64, 128, 96}}));
         EXPECT_EQ(tracked.Pixels()[190 * 240 + 10], 0x12345678u);
         tracked.Pixels()[190 * 240 + 10] = PremultiplyPixel({20, 40, 60, 255});
         // Turned draws cut to a tile get exactly the pixels of the whole, the box is gone from its old place.
@@ -446,7 +447,7 @@ TEST(Canvas2D, AWideTurnedDrawCutByAChangedTileKeepsItsPixels) {
             draw(c, boxX);
             c.Replay(1);
         }
-        ASSERT_EQ(c.Damage(), (std::vector<PixelRect>{{640, 0, 64, 64}, {960, 0, 64, 64}}));
+        ASSERT_EQ(c.Damage(), (std::vector<PixelRect>{{640, 0, 32, 32}, {960, 0, 32, 32}}));
         RenderTarget direct(1024, 64);
         Canvas2D d(direct);
         draw(d, 660);
