@@ -294,17 +294,20 @@ void MiroGameManager::ItemBtnAction(ButtonInfo& btn) {
     const auto& arr = DataManager::NowData.DataArr;
     const int c = btn.page >= 0 && btn.page < static_cast<int>(arr.size()) ? arr[btn.page] : DataStructure::NONE;
     const int index = c == DataStructure::NONE ? 0 : c + 1;
-    StartRoutine(ItemOneUpdate(index, itemPageDis ? m_acsrParents : m_clothesParents));
+    // The button's own list says what it dresses (the accessories are the last entry of the
+    // record), not the page shown a frame later: the page can turn in between.
+    const bool accessory = btn.page == static_cast<int>(arr.size()) - 1;
+    StartRoutine(ItemOneUpdate(index, accessory));
 }
 
-engine::Routine MiroGameManager::ItemOneUpdate(int index, engine::Ref<engine::GameObject> parent) {
+engine::Routine MiroGameManager::ItemOneUpdate(int index, bool accessory) {
+    engine::Ref<engine::GameObject> parent = accessory ? m_acsrParents : m_clothesParents;
     co_await engine::NextFrame{};
     if (InduceMotion) {
         AnimUpdate(Tap + Anim_2_name, 1, true);
         co_await engine::Seconds{0.00001f};
     }
     if (!parent) co_return;
-    const bool accessory = itemPageDis;
     for (int k = 0; k < parent->transform().childCount(); ++k) {
         engine::GameObject& child = parent->transform().GetChild(k)->gameObject();
         if (k != index) {

@@ -63,7 +63,7 @@ public:
     /// Fills the bar while the fast dryer blows: the whole bar in 7 s.
     engine::Routine FastDryTrigger();
     /// Shows child `index` of `parent` (one look) and hides its siblings.
-    engine::Routine ItemOneUpdate(int index, engine::Ref<engine::GameObject> parent);
+    engine::Routine ItemOneUpdate(int index, bool accessory);
     /// A tap in the ending cuts the previous reaction short and starts a new one.
     void EndingTouch(TouchInfo touch);
 

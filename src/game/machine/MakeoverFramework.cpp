@@ -481,19 +481,20 @@ float MakeoverFramework::PlaySpeechOrder(const std::string& clip, int order, flo
     return found->length();
 }
 
+bool MakeoverFramework::HasSpeech(const std::string& name) const {
+    if (!m_speechData) return false;
+    for (const auto& c : m_speechData->GetList(Util::OzLanguageManager::ContentsLanguage()))
+        if (c && c->name() == name) return true;
+    return false;
+}
+
 float MakeoverFramework::PlaySpeechRamdon(const std::string& clip, int Range) {
     // Looked up quietly: the draw below may ask for numbers that do not exist.
-    auto exists = [this](const std::string& name) {
-        if (!m_speechData) return false;
-        for (const auto& c : m_speechData->GetList(Util::OzLanguageManager::ContentsLanguage()))
-            if (c && c->name() == name) return true;
-        return false;
-    };
-    if (!exists(clip + "1")) return 2;
+    if (!HasSpeech(clip + "1")) return 2;
     std::string name;
     do {
         name = clip + std::to_string(engine::Random::Range(1, std::max(Range, 1) + 1));
-    } while (!exists(name));
+    } while (!HasSpeech(name));
     Util::AudioClipRef found = m_speechData->GetLocAudioClip(name);
     m_nowSpeech = OzSoundManager::Instance()->PlayVoice(found, 1.f);
     return found->length();
@@ -502,6 +503,9 @@ float MakeoverFramework::PlaySpeechRamdon(const std::string& clip, int Range) {
 engine::Routine MakeoverFramework::SpeechOrderCor(std::string clip, int order) {
     for (int i = order;; ++i) {
         if (i > 98) break;
+        // The number after the last line ends the series: it is looked for quietly, as it is
+        // missing by design. A series whose first line is missing says so.
+        if (i > order && !HasSpeech(clip + std::to_string(i))) break;
         const float length = PlaySpeechOrder(clip, i, 1.f);
         co_await engine::Seconds{length};
         if (length == 0) break;

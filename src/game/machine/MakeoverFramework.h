@@ -241,6 +241,8 @@ public:
     float PlaySpeechOrder(const std::string& clip, int order, float vol);
     /// Plays a random existing clip clip + 1..Range; 2 without playing when clip + "1" is missing.
     float PlaySpeechRamdon(const std::string& clip, int Range);
+    /// Whether the speech table has a clip of this name in the contents language (no log line).
+    bool HasSpeech(const std::string& name) const;
     /// Plays clip + order, clip + (order + 1), ... back to back until a number is missing.
     engine::Routine SpeechOrderCor(std::string clip, int order);
     /// Starts looping the effect unless a loop already runs.

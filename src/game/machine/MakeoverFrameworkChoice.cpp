@@ -209,7 +209,8 @@ void MakeoverFramework::AwakeStage04() {
     }
 
     UpdatePage();
-    StartRoutine(Stage04Tutorial());
+    // Held where TutorialSkip finds it: a choice ends the demonstration's page turns too.
+    m_tutorialCor_2 = StartRoutine(Stage04Tutorial());
     PlaySpeechOrder("Stage04Tutorial0", 1, 1.f);
     ReportScreen();
 }

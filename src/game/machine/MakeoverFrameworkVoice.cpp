@@ -5,6 +5,7 @@
 #include "game/machine/TutorialTouch.h"
 #include "game/stages/ButtonInfo.h"
 #include "platform/Math.h"
+#include "platform/input/Input.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 
@@ -188,15 +189,26 @@ engine::Routine MakeoverFramework::BlinkTutorial(int btnCount, int blinkCount) {
     m_tutorialCor = {};
 }
 
+namespace {
+/// A finger (or the mouse button) is on the screen.
+bool PressHeld() { return engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0); }
+}  // namespace
+
 engine::Routine MakeoverFramework::Stage04Tutorial() {
     if (m_TTouch) m_tutorialCor = StartRoutine(m_TTouch->ClickTutorial({600, 440, 0}, 3, 0.35f));
-    co_await engine::Seconds{1.05f};
-    if (!IsSet(m_tutorialCor)) co_return;
-    itemPageDis = true;
-    UpdatePage();
-    co_await engine::Seconds{1.05f};
-    if (IsSet(m_tutorialCor)) {
-        itemPageDis = false;
+    // The demonstration turns to the accessories and back. It never turns a page under a child's
+    // finger: the press would end on the other page and its button would be lost, so a child who
+    // has started playing ends the demonstration instead.
+    for (const bool accessories : {true, false}) {
+        co_await engine::Seconds{1.05f};
+        if (!IsSet(m_tutorialCor)) co_return;
+        if (PressHeld()) {
+            StopRoutine(m_tutorialCor);
+            m_tutorialCor = {};
+            if (m_TTouch) m_TTouch->TutorialStop();
+            co_return;
+        }
+        itemPageDis = accessories;
         UpdatePage();
     }
 }

@@ -132,8 +132,15 @@ fs::path SpeechDevice(const fs::path& run, const Language& lang) {
 /// Every speech line the run says it played is found in its recording `wav`, as far as it played,
 /// from the clips the build spoke for `speechKey` in `code`. The goodbye and the ending's lines
 /// are never cut short; the others may be, by the child's next press.
+/// Every speech and sound clip the run asked for is in its game's lists (in the run's language).
+void ExpectEveryClipAskedForExists(const Played& p) {
+    EXPECT_EQ(p.Count("[Exception] Not find clip in list"), 0) << p.result.output;
+    for (const std::string& line : p.lines) EXPECT_EQ(line.find("는 없는 클립입니다"), std::string::npos) << line;
+}
+
 void ExpectEveryLineInTheRecording(const Played& p, const fs::path& wav, const std::string& speechKey,
                                    const std::string& code) {
+    ExpectEveryClipAskedForExists(p);
     const std::vector<speech_match::Heard> heard = speech_match::HeardLines(p.lines);
     EXPECT_FALSE(heard.empty()) << p.result.output;
     auto recording = engine::AudioClip::Load(wav.string());
@@ -260,6 +267,7 @@ TEST_F(AutoplayRunTest, PlaysTheHairGameFromItsIntroBackToTheMainMenu) {
     EXPECT_GT(CountPixels(pageTutorial, 1560, 100, 1655, 188, HandSkin), 2500) << pageTutorial;
     // The ending left a photo of Miro in the pictures folder and the album.
     ExpectOnePhotoOfTheEnding(p, run.path());
+    ExpectEveryClipAskedForExists(p);
     // Each play stage is pictured once more as finished, just before its check button.
     for (const char* stage : {"Stage01", "Stage02", "Stage03", "Stage04"})
         EXPECT_TRUE(std::any_of(p.pictures.begin(), p.pictures.end(), [&](const std::string& f) {

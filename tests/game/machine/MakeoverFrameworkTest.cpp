@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ContentServerFixture.h"
+#include "ScreenPoint.h"
 #include "TestWorld.h"
 #include "ToolsSupport.h"
 #include "app/GameRegistration.h"
@@ -119,16 +120,8 @@ protected:
     /// A tap at the centre of a UI object: a finger where the device has touch, else the mouse
     /// (which the touch system then takes as finger 0).
     void Tap(GameObject& target) {
-        auto* rect = dynamic_cast<RectTransform*>(&target.transform());
-        ASSERT_NE(rect, nullptr);
-        auto corners = rect->GetWorldCorners();
-        Vector3 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, 0};
-        // An overlay canvas lives in screen pixels; a camera canvas in its camera's world.
-        Canvas* canvas = target.GetComponentInParent<Canvas>();
-        ASSERT_NE(canvas, nullptr);
-        Camera* camera = canvas->rootCanvas()->eventCamera();
-        Vector3 screen = camera ? camera->WorldToScreenPoint(centre) : centre;
-        const Vector2 at{screen.x, screen.y};
+        Vector2 at;
+        ASSERT_TRUE(machine_test::CentreOnScreen(target, at));
         if (Input::touchSupported()) {
             Input::InjectTouch(0, engine::TouchPhase::Began, at);
             RunFrames(1);
@@ -186,8 +179,10 @@ TEST_F(MachineTest, PlaceholderWalksEveryStageInOrderOnItsTimer) {
     EXPECT_GE(shown, 0);
     EXPECT_GT(hidden, shown);
     EXPECT_LT(hidden, IndexOf("[Makeover]change stage : Stage01"));
-    // The intro's speech series ran to its first missing number, once.
-    EXPECT_EQ(CountLines("[System] : Intro04는 없는 클립입니다."), 1);
+    // The intro's speech series ended after its last line without asking the table for the next
+    // number, and no clip the run asked for was missing.
+    EXPECT_FALSE(HasLineContaining("Intro04")) << LogText();
+    EXPECT_FALSE(HasLine("[Exception] Not find clip in list")) << LogText();
     EXPECT_EQ(RunGameDis::Stage, MakeoverStage::Ending);
 
     // The ending: stage 4's object is gone, nothing replaced it, the check button waits on the right.

@@ -1,0 +1,211 @@
+// The hair game's dressing stage as a child meets it: the build's own content (server-root) served
+// by makeover-server on loopback, the real game, and presses that go through the event system
+// while the stage's tutorial is still pointing at the page buttons.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ContentServerFixture.h"
+#include "ScreenPoint.h"
+#include "TestWorld.h"
+#include "ToolsSupport.h"
+#include "app/GameRegistration.h"
+#include "game/characters/MiroGameManager.h"
+#include "game/core/RunGameDis.h"
+#include "game/touch/SimulateTouchWithMouse.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "platform/addressables/Addressables.h"
+#include "platform/firebase/FirebaseAnalytics.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "services/device/OzSettingAppInfomation.h"
+#include "shell/CoreUI.h"
+
+using namespace engine;
+using namespace Tamsel::Dev;
+using Tamsel::Util::EngineEditor::OzSettingAppInfomation;
+
+namespace {
+
+class HairGameDressing : public testing_support::TestWorld {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = std::make_unique<tools_test::TempDir>();
+        s_server = std::make_unique<tools_test::ServerProcess>(std::vector<std::string>{
+            "--root", MAKEOVER_SERVER_ROOT, "--data", (s_dir->path() / "server-data").string()});
+    }
+    static void TearDownTestSuite() {
+        s_server.reset();
+        s_dir.reset();
+    }
+
+    void SetUp() override {
+        TestWorld::SetUp();
+        s_hold = 2;
+        app::RegisterGameComponents();
+        Addressables::Reset();
+        OzSettingAppInfomation::SetServerOverride("http://127.0.0.1:" + std::to_string(s_server->port()));
+        Tamsel::InteractiveCore::Utils::SimulateTouchWithMouse::ResetInstance();
+        FirebaseAnalytics::ClearCaptured();
+        RunGameDis::GameLabel = "lb_miro";
+        RunGameDis::Stage = MakeoverStage::None;
+        // The menu downloads a game's content before it opens the game.
+        Addressables::SetRemoteLoadPath("http://127.0.0.1:" + std::to_string(s_server->port()) + "/");
+        auto download = Addressables::DownloadDependenciesAsync("lb_miro");
+        ASSERT_TRUE(RunUntil([&] { return download.IsDone(); }));
+        ASSERT_EQ(download.Status(), AsyncOperationStatus::Succeeded) << download.OperationException();
+        ASSERT_TRUE(SceneManager::ActivateNow("Activity"));
+    }
+    void TearDown() override {
+        m_engine.reset();
+        Addressables::Reset();
+        OzSettingAppInfomation::ClearServerOverride();
+        RunGameDis::GameLabel = "";
+        TestWorld::TearDown();
+    }
+
+    static MiroGameManager* Game() {
+        auto all = FindObjectsOfType<MiroGameManager>();
+        return all.empty() ? nullptr : all.front();
+    }
+    bool RunUntil(const std::function<bool()>& done, double seconds = 60) {
+        return addressables_test::RunUntil(engine(), done, seconds);
+    }
+
+    /// Skips the intro with its button, leaves the washing as the drying's check button does
+    /// (those stages are not what these tests are about), colours the three strands and presses
+    /// the check button, all by touch, and returns in the frame stage 4's lists stand.
+    void OpenStageFour() {
+        ASSERT_TRUE(RunUntil([] {
+            MiroGameManager* g = Game();
+            return g && g->CurrentMakeoverStage() == MakeoverStage::Intro && g->m_stageSpawned;
+        })) << LogText();
+        auto ui = FindObjectsOfType<CoreUI>();
+        ASSERT_FALSE(ui.empty());
+        RunFor(0.5);
+        Tap(ui.front()->skipBtn->gameObject());
+        ASSERT_TRUE(RunUntil([] {
+            MiroGameManager* g = Game();
+            return g && g->CurrentMakeoverStage() == MakeoverStage::Stage01 && g->m_stageSpawned;
+        })) << LogText();
+        MiroGameManager* game = Game();
+        game->m_currentMakeoverStage = MakeoverStage::Stage02;
+        game->m_preLoadNextStage = nullptr;
+        game->NextProcess();
+        ASSERT_TRUE(RunUntil([] {
+            MiroGameManager* g = Game();
+            return g && g->CurrentMakeoverStage() == MakeoverStage::Stage03 && g->m_stageSpawned &&
+                   GameObject::Find("HairContent");
+        })) << LogText();
+        RunFor(6);  // the colour tutorial
+        for (int strand = 0; strand < 3; ++strand) {
+            TapReceiver((*game->m_touchRecievers)[strand].get());
+            RunFor(0.3);
+            Tap(GameObject::Find("HairContent")->transform().GetChild(strand + 1)->gameObject());
+            RunFor(0.4);
+        }
+        ASSERT_TRUE(RunUntil([game] { return game->NextButton->gameObject().activeInHierarchy(); }, 5)) << LogText();
+        TapReceiver(game->NextButton.get());
+        ASSERT_TRUE(RunUntil([] {
+            MiroGameManager* g = Game();
+            return g && g->CurrentMakeoverStage() == MakeoverStage::Stage04 && g->m_currentStage &&
+                   GameObject::Find("ClothesContent");
+        })) << LogText();
+        FirebaseAnalytics::ClearCaptured();
+    }
+
+    /// A touch on a point of a touchable object's collider.
+    void TapReceiver(Component* r) {
+        ASSERT_NE(r, nullptr);
+        auto* col = r->GetComponent<Collider2D>();
+        ASSERT_NE(col, nullptr);
+        const Rect b = col->bounds();
+        Vector2 world = b.center();
+        for (int i = 0; i < 9 && !col->OverlapPoint(world); ++i)
+            for (int j = 0; j < 9 && !col->OverlapPoint(world); ++j)
+                world = {b.x + b.width * (i + 0.5f) / 9, b.y + b.height * (j + 0.5f) / 9};
+        const Vector3 screen = Camera::main()->WorldToScreenPoint({world.x, world.y, 0});
+        Press({screen.x, screen.y});
+    }
+
+    /// A finger where the device has touch, else the mouse, down for `s_hold` frames.
+    void Press(Vector2 at) {
+        if (Input::touchSupported()) {
+            Input::InjectTouch(0, engine::TouchPhase::Began, at);
+            RunFrames(s_hold);
+            Input::InjectTouch(0, engine::TouchPhase::Ended, at);
+        } else {
+            Input::InjectMouse(0, true, at);
+            RunFrames(s_hold);
+            Input::InjectMouse(0, false, at);
+        }
+        RunFrames(1);
+    }
+
+    /// A press and release at the centre of a UI object, through the input and event systems.
+    void Tap(GameObject& target) {
+        Vector2 at;
+        ASSERT_TRUE(machine_test::CentreOnScreen(target, at));
+        Press(at);
+    }
+
+    /// Which child of Miro's clothes (list 0, "parts_body") or accessories (1, "acsr") shows;
+    /// -1 when not exactly one.
+    static int LookShown(int list) {
+        GameObject* parent = GameObject::Find(list == 0 ? "parts_body" : "acsr");
+        if (!parent) return -2;
+        int shown = -1;
+        for (int i = 0; i < parent->transform().childCount(); ++i)
+            if (parent->transform().GetChild(i)->gameObject().activeSelf()) {
+                if (shown >= 0) return -1;
+                shown = i;
+            }
+        return shown;
+    }
+
+    static inline int s_hold = 2;
+    static inline std::unique_ptr<tools_test::TempDir> s_dir;
+    static inline std::unique_ptr<tools_test::ServerProcess> s_server;
+};
+
+/// A child's press in the first seconds of the stage, while the tutorial hand shows the
+/// accessories' page button and turns to that page at 1.05 s and back at 2.1 s.
+struct ChildPress {
+    double at;       ///< seconds into the stage
+    int frames;      ///< how long the finger stays down (60 frames a second)
+    bool accessory;  ///< the page shown when the finger comes down (the tutorial turns it)
+};
+
+class HairGameDressingPress : public HairGameDressing, public testing::WithParamInterface<ChildPress> {};
+
+TEST_P(HairGameDressingPress, ThePressedItemIsWornAndReported) {
+    const ChildPress press = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenStageFour());
+    ASSERT_EQ(LookShown(0), 0) << "Miro starts in her basic clothes";
+    RunFor(press.at);
+    GameObject* button = GameObject::Find(press.accessory ? "acsr_crown" : "clothes_sailor");
+    ASSERT_NE(button, nullptr) << "the page the tutorial shows now";
+    s_hold = press.frames;
+    Tap(*button);
+    RunFor(0.5);
+
+    // The first look of either list is child 1 of Miro's clothes or accessories (0 is none).
+    EXPECT_EQ(LookShown(press.accessory ? 1 : 0), 1);
+    EXPECT_EQ(FirebaseAnalytics::Captured(press.accessory ? "miro_acc_select" : "miro_clothes_select").size(), 1u);
+    EXPECT_TRUE(button->transform().Find("chosen")->gameObject().activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileTheTutorialRuns, HairGameDressingPress,
+                         testing::Values(ChildPress{0.5, 2, false}, ChildPress{1.5, 2, true},
+                                         // held across the tutorial's page turns
+                                         ChildPress{0.9, 15, false}, ChildPress{1.95, 15, true}));
+
+}  // namespace
