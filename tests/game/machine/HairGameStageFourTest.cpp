@@ -23,7 +23,6 @@
 #include "platform/addressables/Addressables.h"
 #include "platform/firebase/FirebaseAnalytics.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Collider2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "services/device/OzSettingAppInfomation.h"
@@ -80,9 +79,9 @@ protected:
         return addressables_test::RunUntil(engine(), done, seconds);
     }
 
-    /// Skips the intro with its button, leaves the washing as the drying's check button does
-    /// (those stages are not what these tests are about), colours the three strands and presses
-    /// the check button, all by touch, and returns in the frame stage 4's lists stand.
+    /// Skips the intro with its button, then leaves the colouring as its check button does (the
+    /// stages before are not what these tests are about) and returns in the frame stage 4's
+    /// lists stand.
     void OpenStageFour() {
         ASSERT_TRUE(RunUntil([] {
             MiroGameManager* g = Game();
@@ -97,43 +96,15 @@ protected:
             return g && g->CurrentMakeoverStage() == MakeoverStage::Stage01 && g->m_stageSpawned;
         })) << LogText();
         MiroGameManager* game = Game();
-        game->m_currentMakeoverStage = MakeoverStage::Stage02;
+        game->m_currentMakeoverStage = MakeoverStage::Stage03;
         game->m_preLoadNextStage = nullptr;
         game->NextProcess();
-        ASSERT_TRUE(RunUntil([] {
-            MiroGameManager* g = Game();
-            return g && g->CurrentMakeoverStage() == MakeoverStage::Stage03 && g->m_stageSpawned &&
-                   GameObject::Find("HairContent");
-        })) << LogText();
-        RunFor(6);  // the colour tutorial
-        for (int strand = 0; strand < 3; ++strand) {
-            TapReceiver((*game->m_touchRecievers)[strand].get());
-            RunFor(0.3);
-            Tap(GameObject::Find("HairContent")->transform().GetChild(strand + 1)->gameObject());
-            RunFor(0.4);
-        }
-        ASSERT_TRUE(RunUntil([game] { return game->NextButton->gameObject().activeInHierarchy(); }, 5)) << LogText();
-        TapReceiver(game->NextButton.get());
         ASSERT_TRUE(RunUntil([] {
             MiroGameManager* g = Game();
             return g && g->CurrentMakeoverStage() == MakeoverStage::Stage04 && g->m_currentStage &&
                    GameObject::Find("ClothesContent");
         })) << LogText();
         FirebaseAnalytics::ClearCaptured();
-    }
-
-    /// A touch on a point of a touchable object's collider.
-    void TapReceiver(Component* r) {
-        ASSERT_NE(r, nullptr);
-        auto* col = r->GetComponent<Collider2D>();
-        ASSERT_NE(col, nullptr);
-        const Rect b = col->bounds();
-        Vector2 world = b.center();
-        for (int i = 0; i < 9 && !col->OverlapPoint(world); ++i)
-            for (int j = 0; j < 9 && !col->OverlapPoint(world); ++j)
-                world = {b.x + b.width * (i + 0.5f) / 9, b.y + b.height * (j + 0.5f) / 9};
-        const Vector3 screen = Camera::main()->WorldToScreenPoint({world.x, world.y, 0});
-        Press({screen.x, screen.y});
     }
 
     /// A finger where the device has touch, else the mouse, down for `s_hold` frames.

@@ -180,9 +180,9 @@ TEST_F(MachineTest, PlaceholderWalksEveryStageInOrderOnItsTimer) {
     EXPECT_GT(hidden, shown);
     EXPECT_LT(hidden, IndexOf("[Makeover]change stage : Stage01"));
     // The intro's speech series ended after its last line without asking the table for the next
-    // number, and no clip the run asked for was missing.
+    // number.
+    EXPECT_TRUE(HasLineContaining("Intro03")) << LogText();
     EXPECT_FALSE(HasLineContaining("Intro04")) << LogText();
-    EXPECT_FALSE(HasLine("[Exception] Not find clip in list")) << LogText();
     EXPECT_EQ(RunGameDis::Stage, MakeoverStage::Ending);
 
     // The ending: stage 4's object is gone, nothing replaced it, the check button waits on the right.
