@@ -50,7 +50,6 @@ protected:
         TestWorld::SetUp();
         s_hold = 2;
         app::RegisterGameComponents();
-        Addressables::Reset();
         OzSettingAppInfomation::SetServerOverride("http://127.0.0.1:" + std::to_string(s_server->port()));
         Tamsel::InteractiveCore::Utils::SimulateTouchWithMouse::ResetInstance();
         FirebaseAnalytics::ClearCaptured();
@@ -65,7 +64,6 @@ protected:
     }
     void TearDown() override {
         m_engine.reset();
-        Addressables::Reset();
         OzSettingAppInfomation::ClearServerOverride();
         RunGameDis::GameLabel = "";
         TestWorld::TearDown();
