@@ -297,14 +297,21 @@ INSTANTIATE_TEST_SUITE_P(Tools, DrillTest, testing::Values(DrillCase{"Free", 143
 
 // ---- voice ------------------------------------------------------------------------------------
 
-TEST_F(StagesTest, ASpeechSeriesStopsAtItsFirstMissingNumberAndNeverPasses98) {
+TEST_F(StagesTest, ASpeechSeriesStopsQuietlyAfterItsLastNumberAndNeverPasses98) {
     AddSpeech({"Ser1", "Ser2", "Big97", "Big98", "Big99"});
     engine::Debug::BeginCapture();
     fw->m_speechCor = fw->StartRoutine(fw->SpeechOrderCor("Ser", 1));
     RunFor(0.15);
     EXPECT_TRUE(IsSet(fw->m_speechCor));
     RunFor(0.1);
-    EXPECT_TRUE(HasLine("[System] : Ser3는 없는 클립입니다.")) << LogText();
+    EXPECT_FALSE(IsSet(fw->m_speechCor));
+    // The number after the last line is missing by design: it is not asked for, nothing is logged.
+    EXPECT_FALSE(HasLineContaining("Ser3")) << LogText();
+    EXPECT_FALSE(HasLine("[Exception] Not find clip in list")) << LogText();
+    // A series without its first line is a content fault and says so.
+    fw->m_speechCor = fw->StartRoutine(fw->SpeechOrderCor("Gone", 1));
+    RunFor(0.05);
+    EXPECT_EQ(CountLines("[System] : Gone1는 없는 클립입니다."), 1) << LogText();
     EXPECT_FALSE(IsSet(fw->m_speechCor));
 
     // 97 and 98 take 0.2 s; playing 99 as well would keep the series going until 0.3 s.
