@@ -1,5 +1,7 @@
 #include "shell/SceneController.h"
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -246,6 +248,9 @@ engine::Routine SceneController::CorBackBtnUpdate() {
 engine::Routine SceneController::CorReleaseMemoryUnused() {
     while (true) {
         engine::Resources::UnloadUnusedAssets();
+        // What finished stages freed stays with the process otherwise: above all in the heaps of
+        // the threads that built the assets ahead, which the allocator rarely gives back itself.
+        malloc_trim(0);
         co_await engine::Seconds{RELEASE_TIME_RATE};
     }
 }
