@@ -31,6 +31,24 @@ PixelTransform LayerTransform(Fields& f, const Context& ctx, Vec2f centre) {
     return ctx.m * About(f.Vec("origin", centre), PixelTransform::Rotate(f.Num("rotation", 0.0f)));
 }
 
+// The last fields every drawn layer reads, once its own are read: its opacity and placement (turned
+// about its centre unless it names an origin); then the path in pixels.
+struct Placed {
+    float opacity;
+    RectF bounds;
+    PixelTransform m;
+    Path px;
+};
+
+Placed Place(Fields& f, Path local, const Context& ctx) {
+    const float opacity = LayerOpacity(f, ctx);
+    const RectF bounds = local.ControlBounds();
+    const PixelTransform m = LayerTransform(f, ctx, {bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f});
+    f.Finish();
+    local.Transform(m);
+    return {opacity, bounds, m, std::move(local)};
+}
+
 void FillAndOutline(Fields& f, Path local, const Context& ctx, Painter& painter) {
     const Paint fill = ReadPaint(f, "fill");
     Paint outline;
@@ -44,13 +62,7 @@ void FillAndOutline(Fields& f, Path local, const Context& ctx, Painter& painter)
     }
     if (fill.kind == Paint::Kind::None && outline.kind == Paint::Kind::None)
         f.Fail("draws nothing: give it a 'fill', a 'gradient' or an 'outline'");
-    const float opacity = LayerOpacity(f, ctx);
-    const RectF bounds = local.ControlBounds();
-    const PixelTransform m = LayerTransform(f, ctx, {bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f});
-    f.Finish();
-
-    Path px = local;
-    px.Transform(m);
+    auto [opacity, bounds, m, px] = Place(f, std::move(local), ctx);
     const auto flat = px.Flatten();
     if (fill.kind != Paint::Kind::None) {
         for (const auto& sub : flat) painter.Raster().AddPolygon(sub.points);
@@ -74,13 +86,7 @@ void StrokeLayer(Fields& f, Path local, bool closed, const Context& ctx, Painter
     const float widthEnd = f.Positive("widthEnd", width);
     const std::string capName = f.Str("cap", "round");
     if (capName != "round" && capName != "butt") f.Fail(fmt::format("unknown cap '{}' (round, butt)", capName));
-    const float opacity = LayerOpacity(f, ctx);
-    const RectF bounds = local.ControlBounds();
-    const PixelTransform m = LayerTransform(f, ctx, {bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f});
-    f.Finish();
-
-    Path px = local;
-    px.Transform(m);
+    auto [opacity, bounds, m, px] = Place(f, std::move(local), ctx);
     const float s = ScaleOf(m);
     std::vector<Polyline> pieces;
     for (const auto& sub : px.Flatten()) {
