@@ -5,11 +5,14 @@
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
+#include "platform/Resources.h"
+#include "platform/Template.h"
 #include "platform/World.h"
 #include "platform/addressables/Addressables.h"
 #include "services/device/ErrorCode.h"
 #include "shell/ContentErrorDialog.h"
 #include "shell/SceneController.h"
+#include "shell/boot/TitleScene.h"
 
 namespace app {
 
@@ -24,7 +27,19 @@ void DirectGameStart::Start() { StartRoutine(Run()); }
 engine::Routine DirectGameStart::Run() {
     using engine::Addressables;
     using engine::AsyncOperationStatus;
-    Tamsel::Dev::SceneController::Instance()->ShowLoading(true, 0, true);
+    using Tamsel::Dev::SceneController;
+    using Tamsel::Dev::TitleScene;
+    // No title came first to make the loading screen's pictures: they are made on threads while
+    // the first frames show the bare scene, instead of in one frame that holds the window's first
+    // picture back. A run on the simulated clock takes them here at once, so its frames never
+    // depend on the threads.
+    if (!SceneController::InstanceIfExists()) {
+        TitleScene::StartPreloadingArt({engine::Resources::FileFor<engine::Template>(SceneController::LOADING_CANVAS_PATH)});
+        if (!engine::Application::isHeadless)
+            while (!TitleScene::IsArtPreloaded()) co_await engine::NextFrame{};
+        TitleScene::FinishPreloadingArt();
+    }
+    SceneController::Instance()->ShowLoading(true, 0, true);
     if (!Addressables::IsInitialized()) Tamsel::Addressable::AddressableWrapper::Configure();
     auto init = Addressables::InitializeAsync();
     while (!init.IsDone()) co_await engine::NextFrame{};

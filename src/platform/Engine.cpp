@@ -191,6 +191,7 @@ void Engine::Tick(float dt) {
         PlayerPrefs::SaveIfDirty();
     }
     ForEachSystem(w, [](WorldSystem& s) { s.OnRender(); });
+    if (FrameStats::Get().enabled()) FrameStats::Get().SetFrameLabel(w.GetActiveScene().name);
     FrameStats::Get().EndFrame();
 }
 

@@ -53,11 +53,16 @@ void FrameStats::Reset() {
     m_total.Clear();
     m_window.Clear();
     m_inFrame = false;
+    m_frameSections.clear();
+    m_frameLabel.clear();
+    m_longest.clear();
 }
 
 void FrameStats::BeginFrame() {
     if (!m_enabled) return;
     m_inFrame = true;
+    m_frameSections.clear();
+    m_frameLabel.clear();
     m_frameStart = Clock::now();
 }
 
@@ -71,10 +76,30 @@ void FrameStats::EndFrame() {
 void FrameStats::RecordFrame(double seconds, Clock::time_point end) {
     m_total.Add(seconds, end);
     m_window.Add(seconds, end);
+    // A long frame says where it went: percentiles alone cannot tell which frame froze.
+    const double ms = seconds * 1e3;
+    if (m_longest.size() < kLongestKept || ms > m_longest.back().ms) {
+        LongFrame f;
+        f.frame = m_total.frames;
+        f.ms = ms;
+        f.label = m_frameLabel;
+        std::sort(m_frameSections.begin(), m_frameSections.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
+        for (std::size_t i = 0; i < m_frameSections.size() && i < kSectionsPerLongFrame; ++i)
+            f.sections.emplace_back(m_frameSections[i].first, m_frameSections[i].second * 1e3);
+        const auto at = std::find_if(m_longest.begin(), m_longest.end(), [&](const LongFrame& o) { return o.ms < ms; });
+        m_longest.insert(at, std::move(f));
+        if (m_longest.size() > kLongestKept) m_longest.pop_back();
+    }
+    m_frameSections.clear();
+    m_frameLabel.clear();
 }
 
 void FrameStats::AddSection(const std::string& name, double seconds) {
     if (!m_enabled) return;
+    auto own = std::find_if(m_frameSections.begin(), m_frameSections.end(), [&](const auto& s) { return s.first == name; });
+    if (own == m_frameSections.end()) m_frameSections.emplace_back(name, seconds);
+    else own->second += seconds;
     for (Window* w : {&m_total, &m_window}) {
         auto it = std::find_if(w->sections.begin(), w->sections.end(), [&](const auto& s) { return s.first == name; });
         if (it == w->sections.end()) w->sections.emplace_back(name, seconds);
@@ -135,7 +160,11 @@ FrameStats::Summary FrameStats::Summarize(const Window& w) const {
     return s;
 }
 
-FrameStats::Summary FrameStats::Total() const { return Summarize(m_total); }
+FrameStats::Summary FrameStats::Total() const {
+    Summary s = Summarize(m_total);
+    s.longest = m_longest;
+    return s;
+}
 
 FrameStats::Summary FrameStats::TakeWindow() {
     Summary s = Summarize(m_window);
@@ -169,6 +198,13 @@ std::vector<std::string> FrameStats::FormatLines(const Summary& s) {
                                      Mb(s.peakResident), Mb(s.textureBytes), Mb(s.texturePeak));
     for (const auto& [name, bytes] : s.memory) memory += fmt::format(", {} {:.1f}", name, Mb(bytes));
     lines.push_back(memory);
+    for (const LongFrame& f : s.longest) {
+        std::string line = fmt::format("[Stats] long frame {} {:.1f} ms in {}:", f.frame, f.ms,
+                                       f.label.empty() ? std::string("-") : f.label);
+        for (std::size_t i = 0; i < f.sections.size(); ++i)
+            line += fmt::format("{} {} {:.1f}", i ? "," : "", f.sections[i].first, f.sections[i].second);
+        lines.push_back(line);
+    }
     return lines;
 }
 

@@ -47,9 +47,23 @@ public:
     void RecordFrame(double seconds, Clock::time_point end = Clock::now());
     /// Adds `seconds` to the named section of the current frame (a system or a phase).
     void AddSection(const std::string& name, double seconds);
+    /// Names what the current frame is in (the active scene); the longest frames keep it.
+    void SetFrameLabel(std::string label) { m_frameLabel = std::move(label); }
 
     /// Registers a named memory figure to report (e.g. decoded audio); the callback returns bytes.
     void AddMemoryReporter(std::string name, std::function<std::int64_t()> bytes);
+
+    /// One of the longest frames of the run, with what it was spent on.
+    struct LongFrame {
+        std::uint64_t frame = 0;  // 1: the first frame counted
+        double ms = 0;
+        std::string label;
+        /// The frame's largest sections, largest first: name, milliseconds.
+        std::vector<std::pair<std::string, double>> sections;
+    };
+    /// How many of the longest frames the total keeps, and how many sections each names.
+    static constexpr std::size_t kLongestKept = 8;
+    static constexpr std::size_t kSectionsPerLongFrame = 4;
 
     struct Summary {
         std::uint64_t frames = 0;
@@ -61,6 +75,8 @@ public:
         std::int64_t peakResident = 0;  // bytes
         std::int64_t textureBytes = 0, texturePeak = 0;
         std::vector<std::pair<std::string, std::int64_t>> memory;
+        /// The longest frames since the start, longest first (the total only; empty in a window).
+        std::vector<LongFrame> longest;
     };
     /// Everything since the start (or since the last TakeWindow for `window`).
     Summary Total() const;
@@ -97,6 +113,10 @@ private:
     bool m_inFrame = false;
     Clock::time_point m_frameStart{};
     Window m_total, m_window;
+    // The current frame's own sections and label, kept for the longest frames.
+    std::vector<std::pair<std::string, double>> m_frameSections;
+    std::string m_frameLabel;
+    std::vector<LongFrame> m_longest;
     std::vector<std::pair<std::string, std::function<std::int64_t()>>> m_reporters;
 };
 

@@ -1,10 +1,12 @@
 #include "platform/Template.h"
 
+#include "platform/Application.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Debug.h"
 #include "platform/JsonLimits.h"
 #include "platform/LoadContext.h"
 #include "platform/Resources.h"
+#include "platform/TemplateSlices.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -28,8 +30,11 @@ std::shared_ptr<const Template> Template::FromFile(const std::string& path, cons
     }
 }
 
-GameObject* BuildNode(const Json& node, LoadContext& ctx, const std::string& pointer, Transform* parent,
-                      int sceneHandle) {
+namespace {
+
+/// One object of a tree with its transform and components; its children are the caller's.
+GameObject* BuildObject(const Json& node, LoadContext& ctx, const std::string& pointer, Transform* parent,
+                        int sceneHandle) {
     ctx.SetPath(pointer.empty() ? "/" : pointer);
     if (!node.is_object()) {
         ctx.Error("an object must be a JSON object");
@@ -89,6 +94,15 @@ GameObject* BuildNode(const Json& node, LoadContext& ctx, const std::string& poi
             }
         }
     }
+    return go;
+}
+
+}  // namespace
+
+GameObject* BuildNode(const Json& node, LoadContext& ctx, const std::string& pointer, Transform* parent,
+                      int sceneHandle) {
+    GameObject* go = BuildObject(node, ctx, pointer, parent, sceneHandle);
+    if (!go) return nullptr;
     if (auto it = node.find("children"); it != node.end() && it->is_array()) {
         for (size_t i = 0; i < it->size(); ++i)
             BuildNode((*it)[i], ctx, pointer + "/children/" + std::to_string(i), &go->transform(), sceneHandle);
@@ -119,6 +133,98 @@ GameObject* Template::Instantiate(Vector3 position, Vector3 euler, Transform* pa
         root.transform().SetPosition(position);
         root.transform().SetEulerAngles(euler);
     });
+}
+
+// ---- sliced instantiation -------------------------------------------------------------------
+
+SlicedInstantiation::SlicedInstantiation(std::shared_ptr<const Template> tmpl, Transform* parent,
+                                         std::function<void(GameObject&)> place)
+    : m_template(std::move(tmpl)),
+      m_parent(parent),
+      m_hadParent(parent != nullptr),
+      m_place(std::move(place)),
+      m_ctx(m_template ? m_template->file() : std::string(), nullptr) {
+    if (!m_template) {
+        m_done = true;
+        return;
+    }
+    m_stack.push_back({&m_template->root(), "", m_parent});
+}
+
+SlicedInstantiation::~SlicedInstantiation() {
+    // Cut short (its routine stopped): the half-built tree is nobody's and must not stay hidden.
+    if (!m_done && World::CurrentOrNull() && m_root) Destroy(m_root.get());
+}
+
+bool SlicedInstantiation::Step(double seconds, int objects) {
+    if (m_done) return true;
+    // A parent or root destroyed meanwhile took what was built with it.
+    if ((m_hadParent && !m_parent) || (m_started && !m_root)) {
+        m_stack.clear();
+        m_root = Ref<GameObject>();
+        m_done = true;
+        return true;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int built = 0;
+    {
+        World::HookHold hold(World::Current());
+        while (!m_stack.empty()) {
+            if (built > 0 && (seconds > 0 ? std::chrono::duration<double>(Clock::now() - start).count() >= seconds
+                                          : built >= objects))
+                break;
+            Pending p = std::move(m_stack.back());
+            m_stack.pop_back();
+            Transform* parent = p.parent.get();
+            // A part of the tree destroyed meanwhile: nothing is left to hang its children on.
+            if (m_started && !parent) continue;
+            GameObject* go = BuildObject(*p.node, m_ctx, p.pointer, parent, 0);
+            ++built;
+            if (!m_started) {
+                m_started = true;
+                if (!go) {
+                    m_stack.clear();
+                    m_done = true;
+                    return true;
+                }
+                m_root = go;
+                go->name = m_template->name() + "(Clone)";
+                // Held inactive until complete: nothing of it updates, draws or is found meanwhile.
+                m_rootActive = go->activeSelf();
+                go->SetActive(false);
+            }
+            if (!go) continue;
+            if (auto it = p.node->find("children"); it != p.node->end() && it->is_array())
+                for (size_t i = it->size(); i-- > 0;)
+                    m_stack.push_back({&(*it)[i], p.pointer + "/children/" + std::to_string(i), &go->transform()});
+        }
+    }
+    if (m_stack.empty()) Finish();
+    return m_done;
+}
+
+void SlicedInstantiation::Finish() {
+    GameObject* root = m_root.get();
+    {
+        World::HookHold hold(World::Current());
+        if (m_place) m_place(*root);
+        m_ctx.ResolveAll();
+    }
+    m_done = true;
+    // Activating the complete tree runs its hooks parents first, as Instantiate does.
+    if (m_rootActive) root->SetActive(true);
+}
+
+Routine InstantiateOverFrames(std::shared_ptr<const Template> tmpl, Transform* parent, Ref<GameObject>& out,
+                              std::function<void(GameObject&)> place) {
+    out = Ref<GameObject>();
+    if (!tmpl) co_return;
+    SlicedInstantiation build(std::move(tmpl), parent, std::move(place));
+    // Headless slices are counted, so a run on the simulated clock keeps its frames.
+    const double budget = Application::isHeadless ? 0.0 : SlicedInstantiation::kSliceSeconds;
+    while (!build.Step(budget)) co_await NextFrame{};
+    out = Ref<GameObject>(build.result());
 }
 
 }  // namespace engine

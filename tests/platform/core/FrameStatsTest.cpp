@@ -63,6 +63,39 @@ TEST(FrameStats, SharesAndWindows) {
     EXPECT_NE(lines[2].find("other 20.0%"), std::string::npos) << lines[2];
 }
 
+TEST(FrameStats, TheLongestFramesKeepTheirLabelAndTheirOwnSections) {
+    StatsOn on;
+    FrameStats& s = FrameStats::Get();
+    auto t = FrameStats::Clock::now();
+    // Twenty frames of 1..20 ms; the slow ones spend their time in "scenes", and "routines" is
+    // timed twice a frame, so it must add up within the frame and not leak into the next one.
+    for (int ms = 1; ms <= 20; ++ms) {
+        s.BeginFrame();
+        s.AddSection("routines", 0.0005);
+        s.AddSection("scenes", (ms - 1) / 1000.0);
+        s.AddSection("routines", 0.0005);
+        s.SetFrameLabel(ms % 2 ? "Odd" : "Even");
+        s.RecordFrame(ms / 1000.0, t += std::chrono::milliseconds(ms));
+    }
+    const FrameStats::Summary sum = s.Total();
+    ASSERT_EQ(sum.longest.size(), FrameStats::kLongestKept);
+    EXPECT_DOUBLE_EQ(sum.longest.front().ms, 20.0);
+    EXPECT_DOUBLE_EQ(sum.longest.back().ms, 20.0 - FrameStats::kLongestKept + 1);
+    const FrameStats::LongFrame& top = sum.longest.front();
+    EXPECT_EQ(top.frame, 20u);
+    EXPECT_EQ(top.label, "Even");
+    ASSERT_EQ(top.sections.size(), 2u);
+    EXPECT_EQ(top.sections[0].first, "scenes");
+    EXPECT_NEAR(top.sections[0].second, 19.0, 1e-9);
+    EXPECT_NEAR(top.sections[1].second, 1.0, 1e-9);
+    EXPECT_EQ(sum.longest[1].label, "Odd");
+    // A window lists none; the total's report has one line per long frame.
+    EXPECT_TRUE(s.TakeWindow().longest.empty());
+    const auto lines = FrameStats::FormatLines(sum);
+    ASSERT_EQ(lines.size(), 4u + FrameStats::kLongestKept);
+    EXPECT_EQ(lines[4], "[Stats] long frame 20 20.0 ms in Even: scenes 19.0, routines 1.0");
+}
+
 TEST(FrameStats, TextureBytesAreCountedWhileTexturesLive) {
     const std::int64_t before = FrameStats::Textures().live();
     {

@@ -6,6 +6,7 @@
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/Template.h"
+#include "platform/TemplateSlices.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 
@@ -224,6 +225,64 @@ TEST_F(ObjectModel, TemplateBuildsTreeResolvesReferencesAndRunsHooksOfActivePart
     EXPECT_TRUE(Resources::Exists("Templates/Tree"));
     EXPECT_FALSE(Resources::Exists("Templates/Nope"));
     EXPECT_FALSE(Resources::Load<Template>("../Resources/Templates/Tree"));
+}
+
+TEST_F(ObjectModel, ASlicedInstantiationStaysHiddenUntilCompleteThenRunsTheSameHooks) {
+    auto t = Resources::Load<Template>("Templates/Tree");
+    ASSERT_TRUE(t);
+    GameObject* parent = GameObject::Create("Parent");
+    SlicedInstantiation build(t, &parent->transform(), [](GameObject& root) { root.transform().SetPosition({5, 6, 0}); });
+    // One object a slice: Tree, Branch, Leaf, Hidden.
+    for (int slice = 1; slice < 4; ++slice) {
+        EXPECT_FALSE(build.Step(0, 1)) << slice;
+        EXPECT_EQ(build.result(), nullptr);
+        EXPECT_TRUE(Journal().empty()) << Journal().front();
+        EXPECT_EQ(GameObject::Find("Tree(Clone)"), nullptr);  // held inactive while it grows
+        RunFrames(1);
+    }
+    EXPECT_TRUE(build.Step(0, 1));
+    GameObject* root = build.result();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->transform().parent(), &parent->transform());
+    EXPECT_TRUE(root->activeInHierarchy());
+    EXPECT_EQ(root->transform().GetChild(0)->gameObject().name, "Branch");
+    EXPECT_EQ(root->transform().GetChild(1)->gameObject().name, "Hidden");
+    EXPECT_FALSE(root->transform().GetChild(1)->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(root->transform().position().x, 5);
+    auto* probe = root->GetComponent<Probe>();
+    ASSERT_TRUE(probe->target);
+    EXPECT_EQ(probe->target->name, "Leaf");
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"root.Awake", "root.OnEnable", "leaf.Awake", "leaf.OnEnable"}));
+}
+
+TEST_F(ObjectModel, ASlicedInstantiationCutShortLeavesNothingBehind) {
+    auto t = Resources::Load<Template>("Templates/Tree");
+    ASSERT_TRUE(t);
+    // Its parent destroyed between slices: the build ends with no result and no hook ran.
+    GameObject* parent = GameObject::Create("Parent");
+    SlicedInstantiation orphaned(t, &parent->transform());
+    EXPECT_FALSE(orphaned.Step(0, 2));
+    Destroy(parent);
+    RunFrames(1);
+    EXPECT_TRUE(orphaned.Step(0, 2));
+    EXPECT_EQ(orphaned.result(), nullptr);
+    // Dropped half-way (its routine stopped): the half-built tree goes at the end of the frame.
+    GameObject* holder = GameObject::Create("Holder");
+    {
+        SlicedInstantiation dropped(t, &holder->transform());
+        EXPECT_FALSE(dropped.Step(0, 3));
+        EXPECT_EQ(holder->transform().childCount(), 1);
+    }
+    RunFrames(1);
+    EXPECT_EQ(holder->transform().childCount(), 0);
+    EXPECT_TRUE(Journal().empty());
+    // Over frames from a routine: headless slices are counted, and this small tree fits in one.
+    auto* runner = holder->AddComponent<Probe>();
+    Ref<GameObject> made;
+    runner->StartRoutine(InstantiateOverFrames(t, &holder->transform(), made));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, "Tree(Clone)");
+    EXPECT_NE(GameObject::Find("Leaf"), nullptr);
 }
 
 TEST_F(ObjectModel, BadTemplateDataGivesOneLineEachAndTheRestLoads) {
