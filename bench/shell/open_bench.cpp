@@ -7,6 +7,9 @@
 //   opening_ms         the whole opening (the iteration time), frames its frame count.
 // Headless, the loading frames wait for a fixed share of the prewarm each (as every headless run
 // does); in a window they do not wait at all.
+// BM_OpenGameFromMenu opens it as the menu's tap does: the scene controller and its loading screen
+// already exist (the title made them) and the catalogue is up; its first frame is the tap's
+// (tap_frame_ms).
 // Run: build/bench/shell/bench_open_game
 #include <benchmark/benchmark.h>
 
@@ -17,14 +20,17 @@
 #include "BenchSupport.h"
 #include "app/DirectStart.h"
 #include "app/GameRegistration.h"
+#include "content/AddressableWrapper.h"
 #include "content/OzPatcherModule.h"
 #include "game/core/RunGameDis.h"
 #include "platform/Application.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/addressables/Addressables.h"
 #include "platform/device/Device.h"
 #include "services/device/OzSettingAppInfomation.h"
+#include "shell/SceneController.h"
 
 namespace {
 
@@ -94,6 +100,66 @@ void BM_OpenGame(benchmark::State& state, const std::string& label) {
     state.counters["frames"] = frames;
 }
 BENCHMARK_CAPTURE(BM_OpenGame, lb_miro, std::string("lb_miro"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_OpenGameFromMenu(benchmark::State& state, const std::string& label) {
+    const fs::path data = PrepareData();
+    double worst = 0, worstLoading = 0, worstGame = 0, tap = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::EngineOptions o;
+        o.resourcesRoot = std::string(MAKEOVER_ASSET_DIR) + "/Resources";
+        o.dataDir = data.string();
+        auto eng = bench_support::HeadlessEngine(o);
+        engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
+        app::RegisterGameComponents();
+        engine::Application::isHeadless = true;
+        // Where the menu stands when a child taps a game: its scene up, the controller and its
+        // loading screen made, the catalogue read.
+        engine::SceneManager::ActivateNow("GameStart");
+        Tamsel::Dev::SceneController::Instance();
+        Tamsel::Addressable::AddressableWrapper::Configure();
+        auto init = engine::Addressables::InitializeAsync();
+        while (!init.IsDone()) eng->Step();
+        eng->Step();
+        state.ResumeTiming();
+
+        const auto t0 = clock_type::now();
+        RunGameDis::GameLabel = label;
+        Tamsel::Dev::SceneController::LoadingGameScene();
+        frames = 0;
+        double gameStarted = -1;
+        while (gameStarted < 0 || engine::Time::time - gameStarted < 2.0) {
+            const bool inGame = engine::SceneManager::GetActiveScene().name == "Activity";
+            const auto f0 = frames == 0 ? t0 : clock_type::now();  // the tap's own work counts in its frame
+            eng->Step();
+            const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - f0).count();
+            if (frames == 0) tap = std::max(tap, ms);
+            worst = std::max(worst, ms);
+            (inGame ? worstGame : worstLoading) = std::max(inGame ? worstGame : worstLoading, ms);
+            ++frames;
+            if (gameStarted < 0 && engine::SceneManager::GetActiveScene().name == "Activity")
+                gameStarted = engine::Time::time;
+            if (frames > 20000) {
+                state.SkipWithError("the game's scene never opened");
+                return;
+            }
+        }
+        state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
+        state.PauseTiming();
+        eng.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["tap_frame_ms"] = tap;
+    state.counters["worst_loading_ms"] = worstLoading;
+    state.counters["worst_game_ms"] = worstGame;
+    state.counters["frames"] = frames;
+}
+BENCHMARK_CAPTURE(BM_OpenGameFromMenu, lb_miro, std::string("lb_miro"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -8,6 +8,7 @@
 #include "platform/Debug.h"
 #include "platform/Resources.h"
 #include "platform/Template.h"
+#include "platform/TemplateSlices.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
 
@@ -30,7 +31,13 @@ engine::Routine GamePlayer::CorStart() {
     co_await request;
     auto asset = request.asset();
     if (!asset) co_return;
-    m_gameRoot = asset->Instantiate(engine::Vector3{0, 0, 0}, engine::Vector3{0, 0, 0});
+    // The game's tree is built a slice a frame, so that a large game never holds one frame for
+    // its whole building; it runs its hooks once complete, as a plain instantiation does.
+    co_await engine::InstantiateOverFrames(asset, nullptr, m_gameRoot, [](engine::GameObject& root) {
+        root.transform().SetPosition(engine::Vector3{0, 0, 0});
+        root.transform().SetEulerAngles(engine::Vector3{0, 0, 0});
+    });
+    if (!m_gameRoot) co_return;
     LoadGame(true);
     co_await engine::NextFrame{};
 }
