@@ -113,6 +113,14 @@ Resources::AnyAsset Resources::LoadAny(std::type_index type, const std::string& 
     return asset;
 }
 
+namespace detail {
+// For the sprite preload, which leaves out what is loaded already.
+bool ResourcesHasCached(std::type_index type, const std::string& path) {
+    const std::string p = Resources::NormalizePath(path);
+    return !p.empty() && S().cache.count(std::make_pair(type, p)) > 0;
+}
+}  // namespace detail
+
 Resources::AnyAsset Resources::AdoptAny(std::type_index type, const std::string& path, AnyAsset asset) {
     std::string p = NormalizePath(path);
     if (p.empty() || !asset) return asset;

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Application.h"
 #include "platform/Debug.h"
 #include "platform/JsonLimits.h"
 #include "platform/LoadContext.h"
 #include "platform/Resources.h"
+#include "platform/SpritePreload.h"
 #include "platform/Template.h"
 #include "platform/World.h"
 
@@ -22,6 +24,11 @@ struct Pending {
 };
 std::deque<std::shared_ptr<AsyncOperation::State>> g_pending;
 std::vector<std::function<void(Scene, LoadSceneMode)>> g_listeners;
+// The pictures of the scene at the front of the queue, made on threads while it loads.
+SpritePreload g_preload;
+// A window's frames go on while the last pictures (lettering, main thread only) are made, this
+// long a frame.
+constexpr double kLetteringSliceSeconds = 0.004;
 
 std::string SceneFile(const std::string& name) {
     std::string n = Resources::NormalizePath(name);
@@ -132,7 +139,6 @@ void SceneManager::Process() {
         if (!state->parsed) {
             state->data = ParseSceneFile(state->sceneName);
             state->parsed = true;
-            state->progress = 0.9f;
             if (!state->data) {
                 state->failed = true;
                 g_pending.pop_front();
@@ -140,9 +146,23 @@ void SceneManager::Process() {
                 state->Complete();
                 continue;
             }
+            // The scene's pictures are made on threads while it waits, not in its first frame.
+            std::vector<std::string> sprites;
+            SpritePreload::CollectSpriteNames(*std::static_pointer_cast<Json>(state->data), sprites);
+            g_preload.Start(sprites);
+            state->progress = Application::isHeadless ? 0.9f : 0.5f;
+        }
+        // In a window the scene is ready once its pictures are. A run on the simulated clock
+        // takes them when the scene activates, so its frames never depend on the threads.
+        if (!Application::isHeadless) {
+            if (!g_preload.ThreadsDone() || !g_preload.Finish(kLetteringSliceSeconds)) return;
+            state->progress = 0.9f;
         }
         if (!state->allowSceneActivation) return;
         g_pending.pop_front();
+        g_preload.Finish();
+        // Held until the scene's objects hold them, so that no release of unused assets drops them.
+        const std::vector<SpritePtr> pictures = g_preload.TakeKept();
         auto data = std::static_pointer_cast<Json>(state->data);
         Activate(state->sceneName, *data, state->mode);
         state->data.reset();
@@ -179,6 +199,8 @@ void SceneManager::AddSceneLoadedListener(std::function<void(Scene, LoadSceneMod
 void SceneManager::ClearListeners() { g_listeners.clear(); }
 
 void SceneManager::Reset() {
+    g_preload.Stop();
+    g_preload.TakeKept();
     g_pending.clear();
     g_listeners.clear();
 }

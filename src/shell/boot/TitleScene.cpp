@@ -1,11 +1,5 @@
 #include "shell/boot/TitleScene.h"
 
-#include <algorithm>
-#include <atomic>
-#include <optional>
-#include <set>
-#include <thread>
-
 #include "content/AddressableManager.h"
 #include "content/OzPatcherModule.h"
 #include "content/OzResourceLoader.h"
@@ -14,6 +8,7 @@
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
+#include "platform/SpritePreload.h"
 #include "shell/SceneController.h"
 #include "platform/StaticCoroutine.h"
 #include "platform/Template.h"
@@ -95,8 +90,11 @@ engine::Routine TitleScene::CorInitProject(engine::Ref<TitleScene> title) {
     if (engine::Time::time - startTime < MIN_TITLE_SECONDS) co_await engine::Seconds{MIN_TITLE_SECONDS};
     // In a window the title goes on moving until the pictures are made; a run on the simulated
     // clock waits for them at this one point, so that its frames never depend on the threads.
-    if (!engine::Application::isHeadless)
+    // The lettering only the main thread can make is made a few milliseconds a frame there.
+    if (!engine::Application::isHeadless) {
         while (!IsArtPreloaded()) co_await engine::NextFrame{};
+        while (!FinishPreloadingArt(kLetteringSliceSeconds)) co_await engine::NextFrame{};
+    }
     FinishPreloadingArt();
 
     RefreshAccount();
@@ -106,110 +104,30 @@ engine::Routine TitleScene::CorInitProject(engine::Ref<TitleScene> title) {
 
 namespace {
 
-// The pictures being made for the title's preload: names in the order the files give them, each
-// made once by whichever thread takes it.
-struct ArtPreload {
-    std::vector<std::pair<std::string, std::string>> items;  // resource path, its file
-    // made[i] is written once, by one thread; empty: only the main thread can make it.
-    std::vector<std::optional<engine::SpritePtr>> made;
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> finished{0};
-    std::atomic<bool> cancel{false};
-};
-
-struct ArtPreloader {
-    std::shared_ptr<ArtPreload> run;
-    std::vector<std::thread> threads;
-
-    void Join() {
-        for (std::thread& t : threads)
-            if (t.joinable()) t.join();
-        threads.clear();
-    }
-    void Stop() {
-        if (run) run->cancel.store(true);
-        Join();
-        run.reset();
-    }
-    ~ArtPreloader() { Stop(); }
-};
-
-ArtPreloader& Preloader() {
-    static ArtPreloader preloader;
+engine::SpritePreload& Preloader() {
+    static engine::SpritePreload preloader;
     return preloader;
-}
-
-void CollectSpriteNames(const engine::Json& j, std::vector<std::string>& names) {
-    if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if ((it.key() == "sprite" || it.key() == "icons") && (it->is_string() || it->is_array())) {
-                if (it->is_string()) names.push_back(it->get<std::string>());
-                else
-                    for (const auto& s : *it)
-                        if (s.is_string()) names.push_back(s.get<std::string>());
-            } else {
-                CollectSpriteNames(*it, names);
-            }
-        }
-    } else if (j.is_array()) {
-        for (const auto& e : j) CollectSpriteNames(e, names);
-    }
-}
-
-void MakeArt(const std::shared_ptr<ArtPreload>& run) {
-    for (;;) {
-        const std::size_t i = run->next.fetch_add(1);
-        if (i >= run->items.size() || run->cancel.load()) return;
-        run->made[i] = engine::LoadSpriteFileOffMainThread(run->items[i].second);
-        run->finished.fetch_add(1);
-    }
 }
 
 }  // namespace
 
 void TitleScene::StartPreloadingArt(const std::vector<std::string>& files) {
-    ArtPreloader& preloader = Preloader();
-    preloader.Stop();
-    auto run = std::make_shared<ArtPreload>();
-    std::set<std::string> seen;
+    std::vector<std::string> names;
     for (const std::string& file : files) {
         if (file.empty()) continue;
-        const auto text = engine::Resources::ReadFile(file);
-        if (!text) continue;
-        std::vector<std::string> names;
-        CollectSpriteNames(engine::Json::parse(*text, nullptr, false), names);
-        for (std::string& name : names) {
-            if (!seen.insert(name).second) continue;
-            std::string found = engine::Resources::FileFor<engine::Sprite>(name);
-            if (!found.empty()) run->items.emplace_back(std::move(name), std::move(found));
-        }
+        if (const auto text = engine::Resources::ReadFile(file))
+            engine::SpritePreload::CollectSpriteNames(engine::Json::parse(*text, nullptr, false), names);
     }
-    run->made.resize(run->items.size());
-    preloader.run = run;
-    // A few threads, and fewer than the cores, so that the title keeps moving meanwhile.
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>(run->items.size(), std::min(3u, cores - 1));
-    for (std::size_t i = 0; i < threads; ++i) preloader.threads.emplace_back([run] { MakeArt(run); });
+    Preloader().Start(names);
 }
 
-bool TitleScene::IsArtPreloaded() {
-    const auto& run = Preloader().run;
-    return !run || run->finished.load() == run->items.size();
-}
+bool TitleScene::IsArtPreloaded() { return Preloader().ThreadsDone(); }
 
-void TitleScene::FinishPreloadingArt() {
-    ArtPreloader& preloader = Preloader();
-    if (!preloader.run) return;
-    preloader.Join();
-    const std::shared_ptr<ArtPreload> run = std::move(preloader.run);
-    for (std::size_t i = 0; i < run->items.size(); ++i) {
-        const std::string& name = run->items[i].first;
-        // One that did not load has said why already.
-        engine::SpritePtr sprite = !run->made[i] ? engine::Resources::Load<engine::Sprite>(name)
-                                   : *run->made[i] ? engine::Resources::Adopt<engine::Sprite>(name, *run->made[i])
-                                                   : nullptr;
-        if (sprite) s_preloaded.push_back(std::move(sprite));
-    }
+bool TitleScene::FinishPreloadingArt(double seconds) {
+    engine::SpritePreload& preloader = Preloader();
+    const bool done = preloader.Finish(seconds);
+    for (auto& sprite : preloader.TakeKept()) s_preloaded.push_back(std::move(sprite));
+    return done;
 }
 
 }  // namespace Tamsel::Dev

@@ -38,8 +38,11 @@ public:
     /// True when every picture of the last StartPreloadingArt is made (or none was asked for).
     static bool IsArtPreloaded();
     /// Waits for the pictures, then keeps them with the resources (s_preloaded holds them); the
-    /// ones that only the main thread can make (lettering) are made here.
-    static void FinishPreloadingArt();
+    /// ones that only the main thread can make (lettering) are made here, until `seconds` have
+    /// gone (all of them with `seconds` <= 0). True once all are kept.
+    static bool FinishPreloadingArt(double seconds = 0);
+    /// How long a frame of the title may spend making lettering.
+    static constexpr double kLetteringSliceSeconds = 0.004;
 
     /// Game time of the boot's moments in this run (the benchmark reads them): the start, the
     /// end of the patcher, the hand-over.

@@ -2,6 +2,7 @@
 
 #include "Probe.h"
 #include "TestWorld.h"
+#include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
@@ -9,6 +10,7 @@
 #include "platform/TemplateSlices.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/render/SpriteRenderer.h"
 
 using namespace engine;
 
@@ -328,6 +330,35 @@ TEST_F(ObjectModel, SingleSceneLoadHoldsActivationAtNinetyPercent) {
     auto* p = GameObject::Find("SecondThing")->GetComponent<Probe>();
     EXPECT_TRUE(p->target);
     EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere").valid(), false);
+}
+
+TEST_F(ObjectModel, AScenesPicturesAreMadeBeforeItActivates) {
+    testing_support::TempDir res;
+    testing_support::WriteFile(res / "Art/dot.sprite.json",
+              R"({"size": [8, 8], "layers": [{"type": "ellipse", "center": [4, 4], "radius": [3, 3], "fill": "#FF0000"}]})");
+    testing_support::WriteFile(res / "Scenes/Pictured.json",
+              R"({"name": "Pictured", "objects": [{"name": "Dot", "components": [{"type": "SpriteRenderer", "sprite": "Art/dot"}]}]})");
+    UseResources(res.str());
+    const bool wasHeadless = Application::isHeadless;
+    // How many assets were made by the time the held scene says it is ready.
+    auto madeBeforeActivation = [&](bool headless) {
+        Application::isHeadless = headless;
+        Resources::ClearCache();
+        AsyncOperation op = SceneManager::LoadSceneAsync("Pictured");
+        op.SetAllowSceneActivation(false);
+        EXPECT_TRUE(RunUntil(engine(), [&] { return op.progress() >= 0.9f; }, 5));
+        const std::size_t made = Resources::CachedCount();
+        op.SetAllowSceneActivation(true);
+        RunFrames(1);
+        EXPECT_EQ(SceneManager::GetActiveScene().name, "Pictured");
+        EXPECT_TRUE(GameObject::Find("Dot")->GetComponent<SpriteRenderer>()->sprite);
+        Application::isHeadless = wasHeadless;
+        return made;
+    };
+    // In a window the scene is ready only once its picture is made on the threads; a headless run
+    // reports it ready at once and takes the picture when the scene activates.
+    EXPECT_EQ(madeBeforeActivation(false), 1u);
+    EXPECT_EQ(madeBeforeActivation(true), 0u);
 }
 
 TEST_F(ObjectModel, CorruptSceneLoadsEmptyWithOneError) {
