@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/Debug.h"
+#include "platform/Fnv1a.h"
 #include "platform/MainThread.h"
 
 namespace engine {
@@ -61,12 +62,8 @@ std::string FolderKey(const fs::path& dataDir) {
     // "D" and "D/" are one folder.
     if (!canonical.has_filename() && canonical.has_parent_path() && canonical != canonical.root_path())
         canonical = canonical.parent_path();
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : canonical.string()) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return fmt::format("{:016x}", h);
+    // The name is shared with other running processes (lock and socket), so it must not change.
+    return fmt::format("{:016x}", Fnv1a(canonical.string()));
 }
 
 bool FillAddress(const fs::path& socket, sockaddr_un& addr) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <thread>
 
+#include "platform/Fnv1a.h"
 #include "platform/render/PixelOps.h"
 #include "platform/render/RenderWorkers.h"
 
@@ -174,15 +175,12 @@ struct CanvasCommand {
     std::uint64_t hash = 0;  // of everything above but the bounds (which follow from it)
 };
 
-constexpr std::uint64_t kHashSeed = 1469598103934665603ull;
+constexpr std::uint64_t kHashSeed = kFnv1aOffset;
 
 // FNV-1a over the bytes of values.
 struct Hasher {
     std::uint64_t hash = kHashSeed;
-    void Mix(const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
-    }
+    void Mix(const void* data, std::size_t n) { hash = Fnv1a(data, n, hash); }
     template <class T>
     void MixValue(const T& v) {
         Mix(&v, sizeof v);
@@ -382,7 +380,7 @@ void PlanReplay(CanvasRecording& r, int width, int height) {
             for (int j = b.y / T; j <= (b.Bottom() - 1) / T; ++j)
                 for (int i = b.x / T; i <= (b.Right() - 1) / T; ++i) {
                     std::uint64_t& t = r.tiles[static_cast<std::size_t>(j) * tx + i];
-                    t = (t ^ cmd.hash) * 1099511628211ull;
+                    t = Fnv1aChain(t, cmd.hash);
                 }
         }
         if (r.lastValid && r.tilesX == tx && r.tilesY == ty)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Debug.h"
+#include "platform/Fnv1a.h"
 #include "platform/LoadContext.h"
 #include "platform/MainThread.h"
 #include "platform/Resources.h"
@@ -70,9 +71,7 @@ public:
     };
     static Key KeyOf(std::string_view bytes, bool shape) {
         // Two independent 64-bit hashes: a mix-up needs both to collide at the same length.
-        std::uint64_t fnv = 1469598103934665603ull;
-        for (unsigned char c : bytes) fnv = (fnv ^ c) * 1099511628211ull;
-        return {fnv, std::hash<std::string_view>{}(bytes), bytes.size(), shape};
+        return {Fnv1a(bytes), std::hash<std::string_view>{}(bytes), bytes.size(), shape};
     }
     SpritePtr Find(const Key& key) {
         std::lock_guard lock(m_mutex);
