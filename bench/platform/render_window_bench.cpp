@@ -7,8 +7,10 @@
 // cards drifting by fractions of a pixel, labels). Argument 0: every frame drawn whole and scaled
 // by SDL's software renderer into a window-sized surface (the way frames reached the window
 // before). Argument 1: only the tiles whose draws changed are drawn, and only they are scaled by
-// the frame scaler into the window-sized surface (the way they reach it now). The upload to the
-// display server is left out of both. CPU time counts every thread of the process.
+// the frame scaler into the window-sized surface. Argument 2: the window presenter itself, on
+// SDL's dummy video driver (its window surface is plain memory): a small change is drawn on one
+// thread and each band scaled into the window right after it is drawn, larger ones as in 1. The
+// upload to the display server is left out of all. CPU time counts every thread of the process.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -16,6 +18,7 @@
 #include "BenchSupport.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "platform/render/FrameScaler.h"
 #include "platform/render/RenderWorkers.h"
 #include "platform/render/ShapeSprite.h"
+#include "platform/render/WindowPresenter.h"
 
 namespace {
 using namespace engine;
@@ -87,7 +91,39 @@ private:
     std::vector<SpritePtr> m_layers;
 };
 
+void RunPresentedFrames(benchmark::State& state, bool menu) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto presenter = WindowPresenter::Create("bench", kWindowW, kWindowH);
+    if (!presenter || presenter->Accelerated()) {
+        state.SkipWithError("no window surface on the dummy video driver");
+        return;
+    }
+    const WindowScreen screen(menu);
+    RenderTarget frame(1920, 1080);
+    Canvas2D canvas(frame);
+    canvas.SetDamageTracking(true);
+    float t = 0;
+    double pixels = 0;
+    for (auto _ : state) {
+        t += 1.0f / 60.0f;
+        canvas.BeginRecording();
+        canvas.Clear({0, 0, 0, 255});
+        screen.Draw(canvas, t);
+        ReplayListener* rows = presenter->RowsListener(frame);
+        canvas.Replay(4, rows);
+        if (rows && presenter->RowsTaken()) presenter->FinishRows();
+        else presenter->Present(frame, canvas.Damage());
+        for (const PixelRect& r : canvas.Damage()) pixels += static_cast<double>(r.w) * r.h;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawnMpx"] = pixels / 1e6 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
 void RunWindowFrames(benchmark::State& state, bool menu) {
+    if (state.range(0) == 2) {
+        RunPresentedFrames(state, menu);
+        return;
+    }
     const bool tracked = state.range(0) != 0;
     const WindowScreen screen(menu);
     RenderTarget frame(1920, 1080);
@@ -143,6 +179,6 @@ void BM_WindowIdleMenuFrame(benchmark::State& state) { RunWindowFrames(state, tr
 
 }  // namespace
 
-BENCHMARK(BM_WindowStageFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowIdleMenuFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowStageFrame)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowIdleMenuFrame)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -12,14 +12,12 @@ namespace engine {
 inline constexpr std::uint64_t kFnv1aOffset = 14695981039346656037ull;
 inline constexpr std::uint64_t kFnv1aPrime = 1099511628211ull;
 
-// Folds `n` bytes into `hash` (start from kFnv1aOffset).
-constexpr std::uint64_t Fnv1a(const unsigned char* data, std::size_t n, std::uint64_t hash = kFnv1aOffset) {
-    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ data[i]) * kFnv1aPrime;
+// Folds `n` bytes into `hash` (start from kFnv1aOffset). A name of its own: an overload taking a
+// pointer and a size would catch Fnv1a("text", hash) before the string form does.
+inline std::uint64_t Fnv1aBytes(const void* data, std::size_t n, std::uint64_t hash = kFnv1aOffset) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ p[i]) * kFnv1aPrime;
     return hash;
-}
-
-inline std::uint64_t Fnv1a(const void* data, std::size_t n, std::uint64_t hash = kFnv1aOffset) {
-    return Fnv1a(static_cast<const unsigned char*>(data), n, hash);
 }
 
 constexpr std::uint64_t Fnv1a(std::string_view text, std::uint64_t hash = kFnv1aOffset) {

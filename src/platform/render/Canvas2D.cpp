@@ -177,10 +177,15 @@ struct CanvasCommand {
 
 constexpr std::uint64_t kHashSeed = kFnv1aOffset;
 
+// Below this many damaged pixels a replay stays on the calling thread: waking the others costs
+// about what they would save, and the pixels stay in this core's cache for the window presenter
+// that reads them next.
+constexpr long long kOneThreadPixels = 384 * 1024;
+
 // FNV-1a over the bytes of values.
 struct Hasher {
     std::uint64_t hash = kHashSeed;
-    void Mix(const void* data, std::size_t n) { hash = Fnv1a(data, n, hash); }
+    void Mix(const void* data, std::size_t n) { hash = Fnv1aBytes(data, n, hash); }
     template <class T>
     void MixValue(const T& v) {
         Mix(&v, sizeof v);
@@ -474,14 +479,21 @@ std::size_t PrepareBackdrop(CanvasRecording& r, RenderTarget& target, int thread
 
 }  // namespace
 
-void Canvas2D::Replay(int threads) {
+void Canvas2D::Replay(int threads, ReplayListener* listener) {
     m_recording = false;
     CanvasRecording& r = *m_rec;
     PlanReplay(r, m_target.Width(), m_target.Height());
     const int bands = static_cast<int>(r.rowRuns.size()) - 1;
     threads = std::clamp(threads, 1, BandWorkers::Get().Threads());
+    const int backdropThreads = threads;
+    if (r.trackDamage) {
+        long long damaged = 0;
+        for (const PixelRect& run : r.runs) damaged += static_cast<long long>(run.w) * run.h;
+        if (damaged < kOneThreadPixels) threads = 1;
+    }
     while (static_cast<int>(r.bands.size()) < threads) r.bands.push_back(std::make_unique<CanvasRaster>(m_target, nullptr));
-    const std::size_t from = r.trackDamage && !r.runs.empty() ? PrepareBackdrop(r, m_target, threads) : 0;
+    const std::size_t from = r.trackDamage && !r.runs.empty() ? PrepareBackdrop(r, m_target, backdropThreads) : 0;
+    if (listener && !listener->Planned(r.damage, threads)) listener = nullptr;
     auto job = [&](int band, int thread) {
         CanvasRaster& raster = *r.bands[static_cast<std::size_t>(thread)];
         for (int k = r.rowRuns[static_cast<std::size_t>(band)]; k < r.rowRuns[static_cast<std::size_t>(band) + 1]; ++k) {
@@ -493,7 +505,17 @@ void Canvas2D::Replay(int threads) {
             DrawPart(m_target, raster, r.commands, from, r.commands.size(), part);
         }
     };
-    BandWorkers::Get().Run(bands, threads, job);
+    if (listener && threads == 1) {
+        // Bands in order, each handed on as soon as it is drawn.
+        for (int band = 0; band < bands; ++band) {
+            if (r.rowRuns[static_cast<std::size_t>(band)] == r.rowRuns[static_cast<std::size_t>(band) + 1]) continue;
+            job(band, 0);
+            listener->RowsFinal(std::min(m_target.Height(), (band + 1) * kTileSize));
+        }
+    } else {
+        BandWorkers::Get().Run(bands, threads, job);
+    }
+    if (listener) listener->RowsFinal(m_target.Height());
     r.commands.clear();
     r.keep.clear();
     r.hash = kHashSeed;

@@ -37,6 +37,18 @@ struct CanvasStats {
     std::uint64_t texts = 0;
 };
 
+/// Follows a replay that is drawn on the calling thread alone, top to bottom, so that whoever reads
+/// the drawn pixels next (the window presenter) can do so while the rows are still in the cache.
+class ReplayListener {
+public:
+    virtual ~ReplayListener() = default;
+    /// Before any pixel: the rectangles this replay draws (as Damage() will give them) and on how
+    /// many threads. False declines the rest of this replay.
+    virtual bool Planned(const std::vector<PixelRect>& damage, int threads) = 0;
+    /// Rows [0, y) of the target hold their final pixels; y grows, the last call gives the height.
+    virtual void RowsFinal(int y) = 0;
+};
+
 class Canvas2D {
 public:
     /// Draws into `target`; text goes through `text` (default: the shared engine).
@@ -69,7 +81,9 @@ public:
     std::uint64_t RecordedSignature() const;
     /// Draws what was recorded (the same pixels as drawing it directly), in horizontal bands
     /// on up to `threads` threads, this one included; recording ends.
-    void Replay(int threads = 1);
+    void Replay(int threads = 1) { Replay(threads, nullptr); }
+    /// The same, telling `listener` (if any) what is drawn and, on one thread, when rows are done.
+    void Replay(int threads, ReplayListener* listener);
     void DiscardRecording();
 
     // --- damage ---

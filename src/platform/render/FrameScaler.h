@@ -22,6 +22,11 @@ public:
     int OutputWidth() const { return m_dstW; }
     int OutputHeight() const { return m_dstH; }
 
+    /// One past the last source row that output row `y` reads.
+    int SourceRowsEnd(int y) const {
+        const auto i = static_cast<std::size_t>(y);
+        return m_y.first[i] + m_y.count[i];
+    }
     /// The output pixels whose value reads any pixel of `src` (source coordinates).
     PixelRect OutputOf(PixelRect src) const;
 

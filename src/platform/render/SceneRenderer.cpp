@@ -285,10 +285,18 @@ const RenderTarget& SceneRenderer::Render() {
         ++m_unchangedFrames;
         return m_frame;
     }
-    m_canvas->Replay(m_drawThreads);
+    // A small change drawn on this thread goes to the window band by band, while each band's
+    // pixels are still in the cache; anything else is presented after the drawing.
+    ReplayListener* rows = m_presenter && m_unpresented.empty() ? m_presenter->RowsListener(m_frame) : nullptr;
+    m_canvas->Replay(m_drawThreads, rows);
+    const bool presented = rows && m_presenter->RowsTaken();
+    if (presented) {
+        StatsScope scope("SceneRenderer.present");
+        m_presenter->FinishRows();
+    }
     for (const PixelRect& r : m_canvas->Damage()) {
         m_stats.drawnPixels += static_cast<long long>(r.w) * r.h;
-        if (m_presenter) m_unpresented.push_back(r);
+        if (m_presenter && !presented) m_unpresented.push_back(r);
     }
     // Frames drawn by code between presents pile up; past a few hundred parts the whole is cheaper.
     if (m_unpresented.size() > 256) m_unpresented.assign(1, m_frame.Bounds());

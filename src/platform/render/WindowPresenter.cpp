@@ -33,6 +33,8 @@ bool DrawsOnTheCpu(SDL_Renderer* renderer) {
 }
 
 constexpr int kStripRows = 32;
+// Output pixels below which scaling stays on the calling thread.
+constexpr long long kOneThreadOutputPixels = 192 * 1024;
 
 // The renderer's drawing threads (MAKEOVER_DRAW_THREADS=1 keeps all on the main thread).
 int ScalingThreads() {
@@ -41,6 +43,14 @@ int ScalingThreads() {
         return env && *env ? std::max(1, std::atoi(env)) : 4;
     }();
     return threads;
+}
+
+// True for the two 32-bit layouts the scaler writes directly; `bgra` tells which.
+bool DirectLayout(const SDL_Surface* surface, bool& bgra) {
+    const Uint32 format = surface->format->format;
+    bgra = SDL_BYTEORDER == SDL_LIL_ENDIAN && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
+    const bool rgba = SDL_BYTEORDER == SDL_LIL_ENDIAN && (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888);
+    return bgra || rgba;
 }
 
 }  // namespace
@@ -221,10 +231,9 @@ bool WindowPresenter::PresentSurface(const RenderTarget& frame, const std::vecto
     if (!m_scaler.ConfiguredFor(frame.Width(), frame.Height(), vp.w, vp.h))
         m_scaler.Configure(frame.Width(), frame.Height(), vp.w, vp.h);
     // The scaler writes the two byte orders of 32-bit surfaces; others take a copy through SDL.
-    const Uint32 format = surface->format->format;
-    const bool bgra = SDL_BYTEORDER == SDL_LIL_ENDIAN && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
-    const bool rgba = SDL_BYTEORDER == SDL_LIL_ENDIAN && (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888);
-    if (!bgra && !rgba && (!m_staging || m_staging->w != vp.w || m_staging->h != vp.h)) {
+    bool bgra = false;
+    const bool direct = DirectLayout(surface, bgra);
+    if (!direct && (!m_staging || m_staging->w != vp.w || m_staging->h != vp.h)) {
         if (m_staging) SDL_FreeSurface(m_staging);
         m_staging = SDL_CreateRGBSurfaceWithFormat(0, vp.w, vp.h, 32, SDL_PIXELFORMAT_RGBA32);
         if (!m_staging) {
@@ -243,7 +252,6 @@ bool WindowPresenter::PresentSurface(const RenderTarget& frame, const std::vecto
             if (const PixelRect o = m_scaler.OutputOf(r); !o.Empty()) parts.push_back(o);
         if (parts.empty()) return true;
     }
-    const bool direct = bgra || rgba;
     if (direct && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         Debug::LogError(fmt::format("Cannot draw into the window: {}", SDL_GetError()));
         return false;
@@ -255,7 +263,12 @@ bool WindowPresenter::PresentSurface(const RenderTarget& frame, const std::vecto
     std::vector<PixelRect> strips;
     for (const PixelRect& o : parts)
         for (int y = o.y; y < o.Bottom(); y += kStripRows) strips.push_back({o.x, y, o.w, std::min(kStripRows, o.Bottom() - y)});
-    RunInParallel(static_cast<int>(strips.size()), ScalingThreads(), [&](int i, int) {
+    // A few changed parts are scaled on this thread: the frame's pixels it reads were mostly
+    // just drawn here, and waking the other threads would cost about what they save.
+    long long outputPixels = 0;
+    for (const PixelRect& o : parts) outputPixels += static_cast<long long>(o.w) * o.h;
+    const int threads = outputPixels < kOneThreadOutputPixels ? 1 : ScalingThreads();
+    RunInParallel(static_cast<int>(strips.size()), threads, [&](int i, int) {
         m_scaler.Scale(frame.Pixels(), static_cast<std::size_t>(frame.Width()), out, pitch,
                        strips[static_cast<std::size_t>(i)], bgra);
     });
@@ -275,6 +288,71 @@ bool WindowPresenter::PresentSurface(const RenderTarget& frame, const std::vecto
                                : SDL_UpdateWindowSurface(m_window);
     if (status != 0) {
         Debug::LogError(fmt::format("Cannot show the frame: {}", SDL_GetError()));
+        return false;
+    }
+    return true;
+}
+
+ReplayListener* WindowPresenter::RowsListener(const RenderTarget& frame) {
+    m_rows.taken = false;
+    if (m_renderer || NeedsRepaint() || frame.Width() != m_frameW || frame.Height() != m_frameH || m_viewport.Empty() ||
+        !m_scaler.ConfiguredFor(frame.Width(), frame.Height(), m_viewport.w, m_viewport.h))
+        return nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface || !DirectLayout(surface, m_rows.bgra)) return nullptr;
+    m_rows.presenter = this;
+    m_rows.frame = &frame;
+    m_rows.surface = surface;
+    return &m_rows;
+}
+
+bool WindowPresenter::RowFeed::Planned(const std::vector<PixelRect>& damage, int threads) {
+    // Many changed rows go the usual way, scaled in strips on every thread after the drawing.
+    if (threads != 1) return false;
+    const FrameScaler& scaler = presenter->m_scaler;
+    parts.clear();
+    long long pixels = 0;
+    for (const PixelRect& r : damage)
+        if (const PixelRect o = scaler.OutputOf(r); !o.Empty()) {
+            parts.push_back(o);
+            pixels += static_cast<long long>(o.w) * o.h;
+        }
+    if (pixels >= kOneThreadOutputPixels) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    pitch = static_cast<std::size_t>(surface->pitch) / 4;
+    const PixelRect vp = presenter->m_viewport;
+    out = static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::size_t>(vp.y) * pitch + vp.x;
+    scaledTo.resize(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) scaledTo[i] = parts[i].y;
+    taken = true;
+    return true;
+}
+
+void WindowPresenter::RowFeed::RowsFinal(int y) {
+    const FrameScaler& scaler = presenter->m_scaler;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const PixelRect& o = parts[i];
+        int end = scaledTo[i];
+        // An output row is ready when every source row it reads is.
+        while (end < o.Bottom() && scaler.SourceRowsEnd(end) <= y) ++end;
+        if (end == scaledTo[i]) continue;
+        scaler.Scale(frame->Pixels(), static_cast<std::size_t>(frame->Width()), out, pitch,
+                     {o.x, scaledTo[i], o.w, end - scaledTo[i]}, bgra);
+        scaledTo[i] = end;
+    }
+}
+
+bool WindowPresenter::FinishRows() {
+    if (!m_rows.taken) return false;
+    m_rows.taken = false;
+    if (SDL_MUSTLOCK(m_rows.surface)) SDL_UnlockSurface(m_rows.surface);
+    if (m_rows.parts.empty()) return true;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(m_rows.parts.size());
+    for (const PixelRect& o : m_rows.parts) rects.push_back({o.x + m_viewport.x, o.y + m_viewport.y, o.w, o.h});
+    if (SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size())) != 0) {
+        Debug::LogError(fmt::format("Cannot show the frame: {}", SDL_GetError()));
+        m_frameW = m_frameH = 0;  // the next frame goes whole
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Canvas2D.h"
 #include "platform/render/FrameScaler.h"
 #include "platform/render/RenderTarget.h"
 
@@ -35,6 +36,14 @@ public:
     /// The same when only `changed` (frame pixels) differs from the frame presented last: only
     /// those parts are scaled and sent, unless the window lost its picture meanwhile.
     bool Present(const RenderTarget& frame, const std::vector<PixelRect>& changed);
+    /// For a frame about to be drawn again where only its damage changes: a listener for that
+    /// replay which scales each band into the window surface as soon as it is drawn, while its
+    /// rows are still in the cache. Null where that cannot be done (a graphics processor, a lost
+    /// picture, a surface layout the scaler does not write, a changed size). When the replay
+    /// took it (RowsTaken), FinishRows sends the picture instead of Present.
+    ReplayListener* RowsListener(const RenderTarget& frame);
+    bool RowsTaken() const { return m_rows.taken; }
+    bool FinishRows();
     /// True when frames are scaled by the graphics processor, false when by our own code.
     bool Accelerated() const { return m_renderer != nullptr; }
 
@@ -60,7 +69,23 @@ private:
     bool PresentSurface(const RenderTarget& frame, const std::vector<PixelRect>* changed);
     void OutputSize(int& w, int& h) const;
 
+    // Scales the bands of a replay on one thread as they are drawn.
+    struct RowFeed final : ReplayListener {
+        WindowPresenter* presenter = nullptr;
+        const RenderTarget* frame = nullptr;
+        SDL_Surface* surface = nullptr;
+        std::uint32_t* out = nullptr;
+        std::size_t pitch = 0;
+        bool bgra = false;
+        bool taken = false;
+        std::vector<PixelRect> parts;  // output pixels, relative to the viewport
+        std::vector<int> scaledTo;     // per part, the first output row not yet scaled
+        bool Planned(const std::vector<PixelRect>& damage, int threads) override;
+        void RowsFinal(int y) override;
+    };
+
     SDL_Window* m_window = nullptr;
+    RowFeed m_rows;
     SDL_Renderer* m_renderer = nullptr;  // null: frames go to the window surface
     SDL_Texture* m_texture = nullptr;
     FrameScaler m_scaler;

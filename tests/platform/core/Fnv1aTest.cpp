@@ -19,7 +19,7 @@ TEST(Fnv1a, MatchesThePublishedValues) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine::Fnv1a(c.text), c.hash) << c.text;
-        EXPECT_EQ(engine::Fnv1a(static_cast<const void*>(c.text.data()), c.text.size()), c.hash) << c.text;
+        EXPECT_EQ(engine::Fnv1aBytes(c.text.data(), c.text.size()), c.hash) << c.text;
     }
     // Hashing in pieces gives the hash of the whole.
     EXPECT_EQ(engine::Fnv1a("bar", engine::Fnv1a("foo")), engine::Fnv1a("foobar"));

@@ -170,5 +170,72 @@ TEST(WindowPresenter, WithoutAGraphicsProcessorOnlyTheChangedPartsAreScaledIntoT
     EXPECT_EQ(inWindow(), ScaleWhole(s, frame, bgra));
 }
 
+TEST(WindowPresenter, ASmallChangeIsScaledBandByBandAsItIsDrawn) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto presenter = WindowPresenter::Create("render test", 640, 360);
+    if (!presenter) GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
+    SDL_Surface* surface = SDL_GetWindowSurface(presenter->Window());
+    ASSERT_NE(surface, nullptr);
+    const bool bgra = surface->format->Rshift == 16;
+    // 3:2, so that some window rows read source rows of two tile bands.
+    RenderTarget frame(960, 540);
+    Canvas2D canvas(frame);
+    canvas.SetDamageTracking(true);
+    auto draw = [&](float x, Rgba clear) {
+        canvas.BeginRecording();
+        canvas.Clear(clear);
+        canvas.FillRect(RectF{20, 10, 400, 480}, {200, 120, 40, 255});
+        canvas.FillRect(RectF{x, 25.5f, 70.25f, 150.5f}, {30, 90, 220, 180});
+    };
+    draw(100, {250, 250, 240, 255});
+    canvas.Replay(1);
+    ASSERT_TRUE(presenter->Present(frame));
+    FrameScaler s;
+    s.Configure(960, 540, 640, 360);
+    auto inWindow = [&] {
+        std::vector<std::uint32_t> px(640u * 360u);
+        for (int y = 0; y < 360; ++y)
+            std::memcpy(&px[static_cast<std::size_t>(y) * 640], static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                        640u * 4);
+        return px;
+    };
+    auto* window = static_cast<std::uint32_t*>(surface->pixels);
+    const std::size_t stale = 170u * (static_cast<std::size_t>(surface->pitch) / 4) + 300;
+
+    // The moved rectangle (across several bands) is drawn on one thread and scaled as it goes;
+    // nothing outside what it touched is written.
+    for (float x : {131.5f, 160.75f}) {
+        draw(x, {250, 250, 240, 255});
+        window[stale] = 0xFF123456u;
+        ReplayListener* rows = presenter->RowsListener(frame);
+        ASSERT_NE(rows, nullptr);
+        canvas.Replay(1, rows);
+        ASSERT_TRUE(presenter->RowsTaken());
+        ASSERT_TRUE(presenter->FinishRows());
+        auto got = inWindow();
+        EXPECT_EQ(got[170u * 640u + 300], 0xFF123456u);
+        got[170u * 640u + 300] = ScaleWhole(s, frame, bgra)[170u * 640u + 300];
+        EXPECT_EQ(got, ScaleWhole(s, frame, bgra)) << x;
+    }
+
+    // A change of the whole frame, drawn on several threads, is left to Present.
+    draw(160.75f, {10, 10, 10, 255});
+    ReplayListener* rows = presenter->RowsListener(frame);
+    ASSERT_NE(rows, nullptr);
+    canvas.Replay(4, rows);
+    EXPECT_FALSE(presenter->RowsTaken());
+    ASSERT_TRUE(presenter->Present(frame, canvas.Damage()));
+    EXPECT_EQ(inWindow(), ScaleWhole(s, frame, bgra));
+
+    // A window that lost its picture takes no listener.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.windowID = SDL_GetWindowID(presenter->Window());
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    SDL_PumpEvents();
+    EXPECT_EQ(presenter->RowsListener(frame), nullptr);
+}
+
 }  // namespace
 }  // namespace engine
