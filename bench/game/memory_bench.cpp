@@ -43,7 +43,7 @@ std::shared_ptr<const Template> Load(const std::string& key) {
 }
 
 // Which background the game shows for stage n (the intro keeps the template's own).
-int BackgroundOf(int stage) { return stage == 1 ? 0 : stage == 3 ? 1 : stage == 4 ? 2 : -1; }
+int BackgroundOf(int stage) { return Tamsel::Dev::MakeoverFramework::BackgroundOf(static_cast<Tamsel::Dev::MakeoverStage>(stage)); }
 
 void ResetPeakResident() {
     // "5" resets the kernel's high-water mark of the resident size to the current size.
@@ -107,7 +107,8 @@ void BM_MiroStageSequence(benchmark::State& state) {
             DestroyImmediate(stage);
             Resources::UnloadUnusedAssets();
         }
-        if (framework && framework->m_bg) framework->m_bg->sprite = framework->m_bgSprites[3];  // the ending
+        if (framework && framework->m_bg)  // the ending
+            framework->m_bg->sprite = framework->m_bgSprites[static_cast<std::size_t>(BackgroundOf(5))];
         for (int frame = 0; frame < 60; ++frame) eng->Step();
         if (character) DestroyImmediate(character);
         held.clear();

@@ -10,20 +10,32 @@
 // BM_OpenGameFromMenu opens it as the menu's tap does: the scene controller and its loading screen
 // already exist (the title made them) and the catalogue is up; its first frame is the tap's
 // (tap_frame_ms).
+//
+// The hair game's stage changes, as a window plays them: frames paced at 60 a second (the threads
+// that build art ahead get the wall time a window gives them, and no frame waits for them), each
+// stage ended by the game's own next step after two seconds, through the ending:
+//   worst_change_ms    the longest frame from a stage's end to one second into the next one;
+//   texture_peak_MB    the sprite textures' peak over the game (opening included);
+//   resident_peak_MB   the process's peak resident size over the same (the high-water mark reset first).
 // Run: build/bench/shell/bench_open_game
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "BenchSupport.h"
 #include "app/DirectStart.h"
 #include "app/GameRegistration.h"
 #include "content/AddressableWrapper.h"
 #include "content/OzPatcherModule.h"
+#include "game/characters/MiroGameManager.h"
 #include "game/core/RunGameDis.h"
 #include "platform/Application.h"
+#include "platform/FrameStats.h"
+#include "platform/World.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
@@ -55,19 +67,26 @@ fs::path PrepareData() {
     return data;
 }
 
+/// An engine on that data folder, about to open a game; `headless` as the run has it, and the game
+/// chosen when `label` is given.
+std::unique_ptr<engine::Engine> GameEngine(const fs::path& data, bool headless, const std::string& label = {}) {
+    engine::EngineOptions o;
+    o.resourcesRoot = std::string(MAKEOVER_ASSET_DIR) + "/Resources";
+    o.dataDir = data.string();
+    auto eng = bench_support::HeadlessEngine(o);
+    engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
+    app::RegisterGameComponents();
+    engine::Application::isHeadless = headless;
+    if (!label.empty()) RunGameDis::GameLabel = label;
+    return eng;
+}
+
 void BM_OpenGame(benchmark::State& state, const std::string& label) {
     const fs::path data = PrepareData();
     double worst = 0, worstLoading = 0, worstGame = 0;
     int frames = 0;
     for (auto _ : state) {
-        engine::EngineOptions o;
-        o.resourcesRoot = std::string(MAKEOVER_ASSET_DIR) + "/Resources";
-        o.dataDir = data.string();
-        auto eng = bench_support::HeadlessEngine(o);
-        engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
-        app::RegisterGameComponents();
-        engine::Application::isHeadless = true;
-        RunGameDis::GameLabel = label;
+        auto eng = GameEngine(data, true, label);
 
         const auto t0 = clock_type::now();
         engine::SceneManager::ActivateNow("GameStart");
@@ -110,13 +129,7 @@ void BM_OpenGameFromMenu(benchmark::State& state, const std::string& label) {
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        engine::EngineOptions o;
-        o.resourcesRoot = std::string(MAKEOVER_ASSET_DIR) + "/Resources";
-        o.dataDir = data.string();
-        auto eng = bench_support::HeadlessEngine(o);
-        engine::Resources::AddSearchRoot(MAKEOVER_GENERATED_ASSET_DIR);
-        app::RegisterGameComponents();
-        engine::Application::isHeadless = true;
+        auto eng = GameEngine(data, true);
         // Where the menu stands when a child taps a game: its scene up, the controller and its
         // loading screen made, the catalogue read.
         engine::SceneManager::ActivateNow("GameStart");
@@ -163,6 +176,68 @@ BENCHMARK_CAPTURE(BM_OpenGameFromMenu, lb_miro, std::string("lb_miro"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+void BM_HairGameStageChanges(benchmark::State& state) {
+    using Tamsel::Dev::MakeoverStage;
+    const fs::path data = PrepareData();
+    double worstChange = 0, texturePeak = 0, residentPeak = 0;
+    const auto frameTime = std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(1.0 / 60));
+    for (auto _ : state) {
+        auto eng = GameEngine(data, false, "lb_miro");  // the prewarm as a window has it: nothing waits
+        engine::FrameStats::Textures().ResetPeak();
+        std::ofstream("/proc/self/clear_refs") << "5";  // resets the resident high-water mark
+
+        const auto t0 = clock_type::now();
+        int frames = 0;
+        auto step = [&] {
+            const auto f0 = clock_type::now();
+            eng->Step();
+            const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - f0).count();
+            std::this_thread::sleep_until(f0 + frameTime);
+            ++frames;
+            return ms;
+        };
+        auto game = [] {
+            auto all = engine::FindObjectsOfType<Tamsel::Dev::MiroGameManager>();
+            return all.empty() ? nullptr : all.front();
+        };
+        auto spawned = [&](MakeoverStage stage) {
+            auto* g = game();
+            return g && g->CurrentMakeoverStage() == stage && (stage == MakeoverStage::Ending || g->m_stageSpawned);
+        };
+        engine::SceneManager::ActivateNow("GameStart");
+        app::DirectGameStart::Begin("lb_miro");
+        while (!spawned(MakeoverStage::Intro) && frames < 3000) step();
+        for (int n = 0; n <= 4 && frames < 6000; ++n) {
+            for (int i = 0; i < 120; ++i) step();
+            auto* g = game();
+            if (!g) break;
+            if (n == 0)
+                g->TutorialSkip();
+            else
+                g->NextProcess();
+            const auto next = static_cast<MakeoverStage>(n + 1);
+            double worst = 0;
+            while (!spawned(next) && frames < 6000) worst = std::max(worst, step());
+            for (int i = 0; i < 60; ++i) worst = std::max(worst, step());
+            worstChange = std::max(worstChange, worst);
+        }
+        if (!spawned(MakeoverStage::Ending)) {
+            state.SkipWithError("the game did not reach its ending");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
+        texturePeak = static_cast<double>(engine::FrameStats::Textures().peak()) / (1024.0 * 1024.0);
+        residentPeak = static_cast<double>(engine::FrameStats::PeakResidentBytes()) / (1024.0 * 1024.0);
+        state.PauseTiming();
+        eng.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_change_ms"] = worstChange;
+    state.counters["texture_peak_MB"] = texturePeak;
+    state.counters["resident_peak_MB"] = residentPeak;
+}
+BENCHMARK(BM_HairGameStageChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -2,8 +2,6 @@
 
 #include <malloc.h>
 
-#include <filesystem>
-#include <set>
 #include <stdexcept>
 
 #include "content/OzResourceLoader.h"
@@ -151,45 +149,22 @@ engine::Routine SceneController::CorLoadingScene(std::string sceneName) {
     m_loadingTimeStack->AddAmount(sceneName == MAIN_SCENE, seconds);
 }
 
+namespace {
+std::function<std::function<bool(std::string_view path)>()>& GameOpeningPolicy() {
+    static std::function<std::function<bool(std::string_view path)>()> policy;
+    return policy;
+}
+}  // namespace
+
+void SceneController::SetGameOpeningPolicy(std::function<std::function<bool(std::string_view path)>()> policy) {
+    GameOpeningPolicy() = std::move(policy);
+}
+
 std::function<bool(std::string_view path)> SceneController::GamePrewarmFilter() {
-    // Entry paths inside their bundle without the extension ("bg/bg_salon" for the address
-    // "miro_art/bg/bg_salon"); a name another game shares only leaves one more to its load.
-    auto onDemand = std::make_shared<std::set<std::string, std::less<>>>();
-    std::vector<std::filesystem::path> templates;
-    for (const std::string& root : engine::Resources::SearchRoots()) {
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(root + "/Activity/Games", ec))
-            if (e.path().extension() == ".json") templates.push_back(e.path());
-    }
-    for (const auto& file : templates) {
-        const auto text = engine::Resources::ReadFile(file.string());
-        if (!text) continue;
-        std::function<void(const engine::Json&)> walk = [&](const engine::Json& j) {
-            if (j.is_object()) {
-                for (auto it = j.begin(); it != j.end(); ++it) {
-                    if (it.key() == "m_bgSprites" && it->is_array()) {
-                        for (const auto& name : *it)
-                            if (name.is_string()) {
-                                const std::string address = name.get<std::string>();
-                                if (const auto slash = address.find('/'); slash != std::string::npos)
-                                    onDemand->insert(address.substr(slash + 1));
-                            }
-                    } else {
-                        walk(*it);
-                    }
-                }
-            } else if (j.is_array()) {
-                for (const auto& v : j) walk(v);
-            }
-        };
-        walk(engine::Json::parse(*text, nullptr, false));
-    }
-    return [spoken = Util::LocSoundData::SpokenNow(), onDemand](std::string_view path) {
-        std::string_view stem = path;
-        for (std::string_view ext : {std::string_view(".sprite.json"), std::string_view(".png")})
-            if (stem.ends_with(ext)) stem.remove_suffix(ext.size());
-        return spoken(path) && !(stem.size() < path.size() && onDemand->count(stem));
-    };
+    auto spoken = Util::LocSoundData::SpokenNow();
+    auto& policy = GameOpeningPolicy();
+    if (!policy) return spoken;
+    return [spoken = std::move(spoken), game = policy()](std::string_view path) { return spoken(path) && game(path); };
 }
 
 void SceneController::ShowLoading(bool isShow, int32_t index, bool isRandom) {

@@ -54,10 +54,13 @@ public:
 
     /// Starts a scene change to `sceneName`; dropped (not queued) while another one runs.
     static void LoadingScene(const std::string& sceneName);
-    /// What the prewarm of a game builds ahead: the speech of the language it will speak, and no
-    /// picture that a game loads only when a stage shows it (the games' templates list those under
-    /// "m_bgSprites"), which would otherwise be held from the opening to its stage.
+    /// What the prewarm of a game's opening builds ahead: the speech of the language it will speak,
+    /// and of the rest what the game's opening policy wants (see SetGameOpeningPolicy); everything
+    /// when no policy is set.
     static std::function<bool(std::string_view path)> GamePrewarmFilter();
+    /// Set by the games: for the game being opened, the entries its opening prewarm builds (the art
+    /// its object shows from the first frame; its stages build their own art ahead as they come).
+    static void SetGameOpeningPolicy(std::function<std::function<bool(std::string_view path)>()> policy);
     /// Stops the background music, then changes to the game scene.
     static void LoadingGameScene();
     /// Stops the background music, then changes to the video scene.

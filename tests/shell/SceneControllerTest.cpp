@@ -181,19 +181,6 @@ TEST_F(SceneControllerTest, OpeningAGameRecordsTheSecondsUnderItsFirstScreen) {
     EXPECT_EQ(MainSeconds(), 2);
 }
 
-TEST_F(SceneControllerTest, AGamesPrewarmLeavesTheBackgroundsItsStagesLoadThemselves) {
-    const auto wanted = SceneController::GamePrewarmFilter();
-    const std::pair<const char*, bool> cases[] = {
-        {"bg/bg_bathroom.sprite.json", false},  // each game template lists its stage backgrounds
-        {"bg/bg_ending.sprite.json", false},
-        {"bg/bg_intro.sprite.json", true},  // shown by the opening itself
-        {"ui/btn_check.sprite.json", true},
-        {"BaseBGM.clip.json", true},
-        {"bg/bg_bathroom.json", true},  // not a picture of that name
-    };
-    for (const auto& [path, expected] : cases) EXPECT_EQ(wanted(path), expected) << path;
-}
-
 TEST_F(SceneControllerTest, AChangeAskedForDuringAnotherIsDropped) {
     SceneController::LoadingScene("VideoPlayer");
     SceneController::LoadingScene("Activity");  // same frame

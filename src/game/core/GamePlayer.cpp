@@ -14,14 +14,16 @@
 
 namespace Tamsel::Dev {
 
+std::string GamePlayer::TemplateFor(const std::string& label) {
+    if (label == "lb_miro") return "Activity/Games/ActivityMiro";
+    if (label == "lb_zebb") return "Activity/Games/ActivityZebb";
+    if (label == "lb_tuvi") return "Activity/Games/ActivityTuvi";
+    return {};
+}
+
 void GamePlayer::Awake() {
     label = RunGameDis::GameLabel;
-    if (label == "lb_miro")
-        Activity += "Miro";
-    else if (label == "lb_zebb")
-        Activity += "Zebb";
-    else if (label == "lb_tuvi")
-        Activity += "Tuvi";
+    if (const std::string path = TemplateFor(label); !path.empty()) Activity = path.substr(path.rfind('/') + 1);
 }
 
 void GamePlayer::Start() { StartRoutine(CorStart()); }

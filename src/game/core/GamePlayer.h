@@ -17,6 +17,10 @@ public:
     engine::Ref<engine::GameObject> m_gameRoot;
     bool m_isDownload = false;
 
+    /// The resource path of the template of the game that `label` names ("Activity/Games/ActivityMiro");
+    /// empty for a label that names no game.
+    static std::string TemplateFor(const std::string& label);
+
     /// Binds the framework (the "GameManager" object's, else the game root's)
     /// and runs it when asked. Throws when there is none.
     void LoadGame(bool isRunGameImmediately);

@@ -1,19 +1,25 @@
 #include "game/machine/MakeoverFramework.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "content/MakeoverGameLoader.h"
+#include "game/core/GamePlayer.h"
 #include "game/core/RunGameDis.h"
 #include "game/machine/ToolObject.h"
 #include "game/machine/TutorialTouch.h"
 #include "game/photo/MakeoverPhoto.h"
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Debug.h"
 #include "platform/LoadContext.h"
 #include "platform/Math.h"
+#include "platform/Resources.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/addressables/AddressableLoaders.h"
+#include "platform/addressables/Addressables.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Screenshots.h"
 #include "platform/render/SpriteAssets.h"
@@ -102,7 +108,36 @@ void ReadSprites(const engine::Json& data, const char* key, engine::LoadContext&
     out.Assign(key, std::move(refs));
 }
 
+// The addresses of content assets among the names a template gives: a sprite is named with or
+// without ".sprite" (as LoadSpriteAsset finds it). Names under the framework's on-demand sprite
+// fields are left out with `skipOnDemand`.
+void NamedAssets(const engine::Json& j, bool skipOnDemand, std::set<std::string>& seen, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const auto& fields = MakeoverFramework::kOnDemandSpriteFields;
+            if (skipOnDemand && std::find(fields.begin(), fields.end(), it.key()) != fields.end()) continue;
+            NamedAssets(*it, skipOnDemand, seen, out);
+        }
+    } else if (j.is_array()) {
+        for (const auto& v : j) NamedAssets(v, skipOnDemand, seen, out);
+    } else if (j.is_string()) {
+        const auto& name = j.get_ref<const std::string&>();
+        // A content address is "<key>/<entry>"; the other strings (object paths, clip names) are not.
+        if (name.find('/') == std::string::npos || !seen.insert(name).second) return;
+        for (const std::string& address : {name, name + ".sprite"})
+            if (engine::Addressables::Locate(address)) {
+                out.push_back(address);
+                return;
+            }
+    }
+}
+
 }  // namespace
+
+std::string SpritesOnDemand::NameAt(std::size_t i) const {
+    if (i >= m_refs.size() || !m_refs[i].is_string()) return {};
+    return m_refs[i].get<std::string>();
+}
 
 std::shared_ptr<const engine::Sprite> SpritesOnDemand::operator[](std::size_t i) const {
     if (i >= m_refs.size()) return nullptr;
@@ -118,6 +153,73 @@ void SpritesOnDemand::Assign(std::string field, std::vector<engine::Json> refs) 
     m_field = std::move(field);
     m_refs = std::move(refs);
     m_shown.assign(m_refs.size(), {});
+}
+
+// ---- art built ahead -------------------------------------------------------------------
+
+int MakeoverFramework::BackgroundOf(MakeoverStage stage) {
+    switch (stage) {
+        case MakeoverStage::Stage01: return 0;
+        case MakeoverStage::Stage03: return 1;
+        case MakeoverStage::Stage04: return 2;
+        case MakeoverStage::Ending: return 3;
+        default: return -1;
+    }
+}
+
+void MakeoverFramework::ShowBackgroundOf(MakeoverStage stage) {
+    const int i = BackgroundOf(stage);
+    if (m_bg && i >= 0 && static_cast<std::size_t>(i) < m_bgSprites.size())
+        m_bg->sprite = m_bgSprites[static_cast<std::size_t>(i)];
+}
+
+std::function<bool(std::string_view path)> MakeoverFramework::OpeningPrewarmPolicy() {
+    const std::string file = GamePlayer::TemplateFor(RunGameDis::GameLabel);
+    const auto game = file.empty() ? nullptr : engine::Resources::Load<engine::Template>(file);
+    if (!game) return {};
+    std::set<std::string> seen;
+    std::vector<std::string> addresses;
+    NamedAssets(game->root(), true, seen, addresses);
+    auto art = std::make_shared<std::set<std::string, std::less<>>>();
+    for (const std::string& address : addresses)
+        if (auto where = engine::Addressables::Locate(address)) art->insert(where->entry);
+    engine::RegisterSpriteLoaders();
+    return [art](std::string_view path) {
+        return !engine::AddressableLoaders::Find(typeid(engine::Sprite), path) || art->count(path);
+    };
+}
+
+void MakeoverFramework::BuildArtAhead(MakeoverStage stage, std::initializer_list<const engine::Template*> templates) {
+    std::set<std::string> seen;
+    std::vector<std::string> addresses;
+    for (const engine::Template* t : templates)
+        if (t) NamedAssets(t->root(), false, seen, addresses);
+    if (const int bg = BackgroundOf(stage); bg >= 0) {
+        engine::Json name = m_bgSprites.NameAt(static_cast<std::size_t>(bg));
+        NamedAssets(name, false, seen, addresses);
+    }
+    m_artAhead = engine::Addressables::PrewarmAheadAsync(addresses);
+    m_artAheadFor = stage;
+    m_artPaced = false;
+    // On the simulated clock the frames it takes depend on its assets only (see PacePrewarm).
+    if (engine::Application::isHeadless && !m_artAhead.IsDone()) {
+        engine::Addressables::PacePrewarm();
+        m_artPaced = IsSet(StartRoutine(CorPaceArtAhead()));
+    }
+}
+
+engine::Routine MakeoverFramework::CorPaceArtAhead() {
+    for (;;) {
+        co_await engine::NextFrame{};
+        if (m_artAhead.IsDone()) co_return;
+        engine::Addressables::PacePrewarm();
+    }
+}
+
+engine::Task<> MakeoverFramework::ArtAheadReady() {
+    if (engine::Application::isHeadless && !m_artPaced) engine::Addressables::FinishPrewarm();
+    auto art = m_artAhead;
+    co_await art;
 }
 
 // ---- properties -------------------------------------------------------------------
@@ -296,11 +398,17 @@ engine::Task<> MakeoverFramework::OnChangeMode(MakeoverStage state) {
         auto stage = co_await LoadTemplate(m_baseAddresskey + std::to_string(n));
             m_preLoadNextStage = stage;
     }
+    std::shared_ptr<const engine::Template> character;
     if (!m_mainCharater) {
-        auto character = co_await LoadTemplate(m_characterAddresskey + std::to_string(n));
+        character = co_await LoadTemplate(m_characterAddresskey + std::to_string(n));
             m_preLoadNextCharater = character;
-        if (!m_mainCharater) m_mainCharater = character->Instantiate(&transform());
     }
+    // The stage's art was built while the stage before it played (the first stage's is built now,
+    // under the loading screen), so that neither its objects nor its background are made here.
+    if (m_artAheadFor != state) BuildArtAhead(state, {m_preLoadNextStage.get(), character.get()});
+    co_await ArtAheadReady();
+    if (character && !m_mainCharater) m_mainCharater = character->Instantiate(&transform());
+    m_nextCharacterAhead = nullptr;
     // The intro plays music and speech from the tables as soon as its stage exists.
     if (auto sounds = m_soundsLoaded; sounds && !sounds->IsDone()) co_await WaitFor(*sounds);
     if (superseded()) co_return;
@@ -312,7 +420,16 @@ engine::Task<> MakeoverFramework::OnChangeMode(MakeoverStage state) {
     if (n < static_cast<int>(MakeoverStage::Stage04)) {
         auto next = co_await LoadTemplate(m_baseAddresskey + std::to_string(n + 1));
             m_preLoadNextStage = next;
-        if (!superseded()) m_stageSpawned = true;
+        // The games bring a new character at some stages: the one the content has for the next.
+        const std::string characterKey = m_characterAddresskey + std::to_string(n + 1);
+        m_nextCharacterAhead = nullptr;
+        if (engine::Addressables::Locate(characterKey)) m_nextCharacterAhead = co_await LoadTemplate(characterKey);
+        if (!superseded()) {
+            m_stageSpawned = true;
+            BuildArtAhead(static_cast<MakeoverStage>(n + 1), {next.get(), m_nextCharacterAhead.get()});
+        }
+    } else if (!superseded()) {
+        BuildArtAhead(MakeoverStage::Ending, {});
     }
 }
 
@@ -404,7 +521,7 @@ void MakeoverFramework::AdvanceStage(bool runEnding) {
 void MakeoverFramework::Ending() {
     PlayMusic("EndingBGM", 0.2f);
     speechLength = PlaySpeechRamdon("Ending0", 3);
-    if (m_bg && m_bgSprites.size() > 3) m_bg->sprite = m_bgSprites[3];
+    ShowBackgroundOf(MakeoverStage::Ending);
     engine::Transform& button = NextButton->transform();
     engine::Vector3 p = button.localPosition();
     button.SetLocalPosition({p.x + 600.f, p.y, p.z});
@@ -623,7 +740,7 @@ void MakeoverFramework::Load(const engine::Json& data, engine::LoadContext& ctx)
     colorhex = ctx.Get<std::vector<std::string>>(data, "colorhex", colorhex);
     m_washValue = ctx.Get<float>(data, "m_washValue", m_washValue);
     delay = ctx.Get<float>(data, "delay", delay);
-    ReadSprites(data, "m_bgSprites", ctx, m_bgSprites);
+    ReadSprites(data, kOnDemandSpriteFields[0].data(), ctx, m_bgSprites);
     ReadSprites(data, "Sprite_Set_1", ctx, Sprite_Set_1);
     ReadSprites(data, "Sprite_Set_2", ctx, Sprite_Set_2);
     ReadSprites(data, "Sprite_Set_3", ctx, Sprite_Set_3);

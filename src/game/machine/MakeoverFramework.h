@@ -15,9 +15,12 @@
 // "m_step02Induce", "colorhex", "m_washValue", "delay"; the sprite lists
 // "m_bgSprites", "Sprite_Set_1" ... "Sprite_Set_6", "m_pageSprite" (resource paths).
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/core/BaseGameFramework.h"
@@ -33,6 +36,7 @@
 #include "platform/Routine.h"
 #include "platform/Task.h"
 #include "platform/Template.h"
+#include "platform/addressables/AsyncOperation.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -61,6 +65,8 @@ public:
     std::shared_ptr<const engine::Sprite> operator[](std::size_t i) const;
     /// Takes the template's list (`field` names it in error lines).
     void Assign(std::string field, std::vector<engine::Json> refs);
+    /// The name the template gives the sprite at `i`; empty past the end or for no name.
+    std::string NameAt(std::size_t i) const;
 
 private:
     std::string m_field;
@@ -161,6 +167,14 @@ public:
     std::shared_ptr<const Util::SoundData> soundData() const { return m_soundData; }
     /// The table is loaded by key; writing it is ignored.
     void SetSoundData(std::shared_ptr<const Util::SoundData>) {}
+    /// The template fields whose sprites are loaded only when a stage shows them.
+    static constexpr std::array<std::string_view, 1> kOnDemandSpriteFields{"m_bgSprites"};
+    /// Which of m_bgSprites `stage` shows when it starts; -1 when it keeps the one shown.
+    static int BackgroundOf(MakeoverStage stage);
+    /// What the opening of the game that RunGameDis::GameLabel names builds ahead: every entry that
+    /// is no picture, and the pictures its template names (its on-demand lists left out). The first
+    /// stage's art is built by the game itself, as every stage's is (see BuildArtAhead).
+    static std::function<bool(std::string_view path)> OpeningPrewarmPolicy();
 
     // ---- lifecycle (BaseGameFramework) ----------------------------------------------
     void InitGame() override;
@@ -275,9 +289,18 @@ protected:
     /// The in-game interface's skip button, or null.
     engine::Button* SkipButton() const;
 
+
 private:
     engine::Routine Intro();
     engine::Routine CorNextButton();
+    /// Shows the background that `stage` starts with.
+    void ShowBackgroundOf(MakeoverStage stage);
+    /// Starts building, off the main thread, the art `stage` shows when it starts: what its templates
+    /// name and its background. What it built is held until the stage takes it.
+    void BuildArtAhead(MakeoverStage stage, std::initializer_list<const engine::Template*> templates);
+    /// Takes what BuildArtAhead built: at once on the simulated clock, else when the threads are done.
+    engine::Task<> ArtAheadReady();
+    engine::Routine CorPaceArtAhead();
     /// A picture of the new stage for --screenshot, once it has settled.
     void CaptureStage();
     engine::Routine CorCaptureStage(std::string reason);
@@ -288,6 +311,13 @@ private:
     std::shared_ptr<engine::AsyncCompletion> m_changeDone;
     /// Completed when the sound tables' load has ended (loaded or not).
     std::shared_ptr<engine::AsyncCompletion> m_soundsLoaded;
+    /// The art of the stage that comes next, built ahead, and that stage.
+    engine::AsyncOperationHandle<void> m_artAhead;
+    MakeoverStage m_artAheadFor = MakeoverStage::None;
+    /// A routine paces it frame by frame (on the simulated clock).
+    bool m_artPaced = false;
+    /// The character template the content has for the next stage, held until that stage starts.
+    std::shared_ptr<const engine::Template> m_nextCharacterAhead;
 };
 
 /// True when a sequence handle has been kept and not cleared (it may have finished since).

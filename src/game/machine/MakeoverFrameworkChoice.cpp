@@ -64,7 +64,7 @@ void MakeoverFramework::AwakeStage03() {
         case MakeoverCharacterType::Zebb: listName_01 = "zebbo_color_select"; break;
         default: break;
     }
-    if (m_bg && m_bgSprites.size() > 1) m_bg->sprite = m_bgSprites[1];
+    ShowBackgroundOf(MakeoverStage::Stage03);
     m_nowMotion = true;
     m_lineState = false;
     m_objectPrt = Named("HairContent");
@@ -179,7 +179,7 @@ void MakeoverFramework::AwakeStage04() {
         default: break;
     }
     m_itemFirebase = {"basic", "basic"};
-    if (m_bg && m_bgSprites.size() > 2) m_bg->sprite = m_bgSprites[2];
+    ShowBackgroundOf(MakeoverStage::Stage04);
     itemPageDis = false;
     m_nowMotion = false;
 

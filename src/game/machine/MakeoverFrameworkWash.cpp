@@ -89,7 +89,7 @@ void MakeoverFramework::OnEndDrag(TouchInfo, int index) {
 // ---- stage 1 ------------------------------------------------------------------------------
 
 void MakeoverFramework::AwakeStage01() {
-    if (m_bg && !m_bgSprites.empty()) m_bg->sprite = m_bgSprites[0];
+    ShowBackgroundOf(MakeoverStage::Stage01);
     m_bar = FindSlider();
     m_step = false;
     EnoughBubble = false;

@@ -110,9 +110,11 @@ struct State {
         std::shared_ptr<const void> asset;
         std::string error;      // what building it said, reported by the load that asks for it
         bool deferred = false;  // its loader builds it on the main thread only: left to the load
+        std::uint64_t ahead = 0;  // the ahead prewarm that built it (0: a game's opening prewarm)
     };
     std::map<AssetKey, Warm> warm;
     std::uint64_t warmGeneration = 0;
+    std::uint64_t aheadCount = 0;  // ahead prewarms started since the last opening one
     struct WarmJob {
         AssetKey key;
         std::shared_ptr<const BundleArchive> archive;
@@ -123,6 +125,7 @@ struct State {
     // One prewarm: its jobs, taken in order by a few threads; the results go to the main thread.
     struct WarmRun {
         std::uint64_t generation = 0;
+        std::uint64_t ahead = 0;  // see Warm::ahead
         std::shared_ptr<detail::OperationState<void>> op;
         std::vector<WarmJob> jobs;
         std::size_t total = 0;      // jobs.size(), fixed before the threads start
@@ -814,7 +817,10 @@ void CollectWarm(State::WarmRun& run) {
     State& s = S();
     if (s.warmGeneration == run.generation)
         for (std::size_t i = 0; i < run.total; ++i)
-            if (!run.results[i].deferred) s.warm[run.jobs[i].key] = std::move(run.results[i]);
+            if (!run.results[i].deferred) {
+                run.results[i].ahead = run.ahead;
+                s.warm[run.jobs[i].key] = std::move(run.results[i]);
+            }
     run.results.clear();
     run.jobs.clear();
     run.op->Succeed();
@@ -882,39 +888,49 @@ void Addressables::PacePrewarm() {
     if (run.paced == run.total) FinishPrewarm();
 }
 
-AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key,
-                                                     std::function<bool(std::string_view path)> wanted) {
+namespace {
+
+// The entries of cached bundles a prewarm is asked for, in the order they are built.
+using PrewarmEntries = std::vector<std::pair<const BundleInfo*, const makeover::content::AssetEntry*>>;
+
+AsyncOperationHandle<void> StartPrewarm(const PrewarmEntries& entries, bool ahead) {
     auto op = std::make_shared<detail::OperationState<void>>();
     State& s = S();
+    if (ahead && entries.empty()) {  // nothing asked for: what is held and what runs stay as they are
+        op->Succeed();
+        return AsyncOperationHandle<void>(op);
+    }
     s.StopWarmer();
-    s.warm.clear();
+    if (ahead) {
+        // The stage before the one this is for has had its turn: what was built for it and never
+        // taken is not going to be.
+        const std::uint64_t last = s.aheadCount++;
+        std::erase_if(s.warm, [last](const auto& held) { return held.second.ahead != 0 && held.second.ahead < last; });
+    } else {
+        s.warm.clear();
+        s.aheadCount = 0;
+    }
     const std::uint64_t generation = ++s.warmGeneration;
     std::vector<State::WarmJob> jobs;
-    if (s.catalog) {
-        for (const BundleInfo* bundle : s.catalog->BundlesFor(key)) {
-            if (!IsCached(*bundle)) continue;
-            std::shared_ptr<const BundleArchive> archive;
-            bool unreadable = false;
-            for (const auto& asset : bundle->assets) {
-                if (unreadable) break;
-                if (wanted && !wanted(asset.path)) continue;
-                for (std::type_index type : AddressableLoaders::AnyThreadTypes()) {
-                    const AddressableLoaders::Loader* loader = AddressableLoaders::Find(type, asset.path);
-                    if (!loader) continue;
-                    AssetKey assetKey{type, bundle->sha256, asset.path};
-                    if (auto it = s.assets.find(assetKey); it != s.assets.end() && !it->second.expired()) continue;
-                    if (!archive) {
-                        try {
-                            archive = OpenArchive(*bundle);
-                        } catch (const std::exception&) {
-                            unreadable = true;  // the load that needs it reports the damaged bundle
-                            break;
-                        }
-                    }
-                    jobs.push_back({std::move(assetKey), archive,
-                                    asset.addresses.empty() ? asset.path : asset.addresses.front(), asset.size, *loader});
+    std::map<std::string, std::shared_ptr<const BundleArchive>> archives;  // null: does not open
+    for (const auto& [bundle, asset] : entries) {
+        for (std::type_index type : AddressableLoaders::AnyThreadTypes()) {
+            const AddressableLoaders::Loader* loader = AddressableLoaders::Find(type, asset->path);
+            if (!loader) continue;
+            AssetKey assetKey{type, bundle->sha256, asset->path};
+            if (auto it = s.assets.find(assetKey); it != s.assets.end() && !it->second.expired()) continue;
+            if (s.warm.count(assetKey)) continue;
+            auto [at, fresh] = archives.try_emplace(bundle->name);
+            if (fresh) {
+                try {
+                    at->second = OpenArchive(*bundle);
+                } catch (const std::exception&) {
+                    // the load that needs it reports the damaged bundle
                 }
             }
+            if (!at->second) break;
+            jobs.push_back({std::move(assetKey), at->second,
+                            asset->addresses.empty() ? asset->path : asset->addresses.front(), asset->size, *loader});
         }
     }
     if (jobs.empty()) {
@@ -923,6 +939,7 @@ AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key,
     }
     auto run = std::make_shared<State::WarmRun>();
     run->generation = generation;
+    run->ahead = ahead ? s.aheadCount : 0;
     run->op = op;
     run->jobs = std::move(jobs);
     run->total = run->jobs.size();
@@ -930,6 +947,49 @@ AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key,
     s.warmRun = run;
     for (unsigned i = WarmThreads(run->jobs.size()); i > 0; --i) s.warmers.emplace_back([run] { BuildWarm(run); });
     return AsyncOperationHandle<void>(op);
+}
+
+}  // namespace
+
+AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key,
+                                                     std::function<bool(std::string_view path)> wanted) {
+    PrewarmEntries entries;
+    if (const auto& catalog = S().catalog)
+        for (const BundleInfo* bundle : catalog->BundlesFor(key)) {
+            if (!IsCached(*bundle)) continue;
+            for (const auto& asset : bundle->assets)
+                if (!wanted || wanted(asset.path)) entries.emplace_back(bundle, &asset);
+        }
+    return StartPrewarm(entries, false);
+}
+
+AsyncOperationHandle<void> Addressables::PrewarmAheadAsync(const std::vector<std::string>& addresses) {
+    PrewarmEntries entries;
+    if (const auto& catalog = S().catalog)
+        for (const std::string& address : addresses) {
+            auto loc = catalog->FindAsset(address);
+            if (!loc || !IsCached(*loc->bundle)) continue;
+            const auto entry = std::make_pair(loc->bundle, loc->asset);
+            if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+        }
+    return StartPrewarm(entries, true);
+}
+
+std::vector<std::string> Addressables::HeldByPrewarm() {
+    std::vector<std::string> out;
+    for (const auto& [key, held] : S().warm) out.push_back(key.entry);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<ResourceLocation> Addressables::Locate(const std::string& address) {
+    const auto& catalog = S().catalog;
+    if (!catalog) return std::nullopt;
+    auto loc = catalog->FindAsset(address);
+    if (!loc) return std::nullopt;
+    const auto& a = *loc->asset;
+    return ResourceLocation{a.addresses.empty() ? a.path : a.addresses.front(), loc->bundle->name, a.path,
+                            RemoteUrl(loc->bundle->file)};
 }
 
 std::shared_ptr<const void> Addressables::LoadCachedAny(std::type_index type, const std::string& address,

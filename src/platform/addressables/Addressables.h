@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -118,13 +119,23 @@ public:
     /// Builds ahead, on a few threads of its own, the assets of `key`'s cached bundles whose loaders
     /// may run off the main thread (decoded sound, rasterized sprites), so that the loads that follow
     /// find them ready instead of holding up a frame. What it built is held until a load takes it or
-    /// the next prewarm starts. Completes on the main thread and never fails: what does not build
+    /// the next PrewarmAsync starts (a new game). Completes on the main thread and never fails: what does not build
     /// here (or may only be built on the main thread) is built and reported by the load that asks
     /// for it, as it would have been without the prewarm.
     /// With `wanted`, only the entries whose path (inside their bundle) it accepts are built: what
     /// the game will not ask for in this run (another language's speech) would only be held.
     static AsyncOperationHandle<void> PrewarmAsync(const std::string& key,
                                                    std::function<bool(std::string_view path)> wanted = {});
+    /// The same for the assets at `addresses` (of cached bundles; names of no asset are passed
+    /// over), asked for while the game shows something else: what a game will show next (its next
+    /// stage). What is in use or already held is not built again. What earlier prewarms built and no
+    /// load has taken stays held, except what the ahead prewarm before the last one built: so what
+    /// is built for a stage lives until that stage has taken it and the next one has started.
+    static AsyncOperationHandle<void> PrewarmAheadAsync(const std::vector<std::string>& addresses);
+    /// The entry paths the prewarm holds now (built, not yet taken by a load), sorted.
+    static std::vector<std::string> HeldByPrewarm();
+    /// Where the asset of `address` lives, from the loaded catalogue; nothing when it names none.
+    static std::optional<ResourceLocation> Locate(const std::string& address);
     /// Waits for the running prewarm and takes what it built now.
     static void FinishPrewarm();
     /// For a run on a simulated clock, once a frame while it waits for the prewarm: waits until a

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ContentServerFixture.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "services/device/OzSettingAppInfomation.h"
 #include "shell/CoreUI.h"
+#include "shell/SceneController.h"
 
 using namespace engine;
 using namespace Tamsel::Dev;
@@ -170,6 +172,59 @@ TEST_P(HairGameDressingPress, ThePressedItemIsWornAndReported) {
     EXPECT_EQ(LookShown(press.accessory ? 1 : 0), 1);
     EXPECT_EQ(FirebaseAnalytics::Captured(press.accessory ? "miro_acc_select" : "miro_clothes_select").size(), 1u);
     EXPECT_TRUE(button->transform().Find("chosen")->gameObject().activeSelf());
+}
+
+// What the prewarm holds, by the art folders and backgrounds of the hair game's bundle.
+bool Holds(std::string_view entry) {
+    for (const std::string& held : Addressables::HeldByPrewarm())
+        if (held.starts_with(entry)) return true;
+    return false;
+}
+
+TEST_F(HairGameDressing, TheOpeningBuildsOnlyWhatTheGamesObjectShowsAtOnce) {
+    const auto wanted = SceneController::GamePrewarmFilter();
+    const std::pair<const char*, bool> cases[] = {
+        {"bg/bg_bathroom.sprite.json", false},  // a stage background, built ahead of its stage
+        {"bg/bg_ending.sprite.json", false},
+        {"stage3/btn_color_0.sprite.json", false},  // a later stage's art
+        {"bg/bg_intro.sprite.json", true},          // named by the game's object itself
+        {"ui/btn_check.sprite.json", true},
+        {"character/miro_strand_0_color0.sprite.json", true},
+        {"BaseBGM.clip.json", true},  // no picture: sounds are built at the opening
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(wanted(path), expected) << path;
+}
+
+TEST_F(HairGameDressing, EachStagesArtIsBuiltAheadWhileTheStageBeforeItPlays) {
+    auto stageIs = [](MakeoverStage stage) {
+        return [stage] {
+            MiroGameManager* g = Game();
+            return g && g->CurrentMakeoverStage() == stage && g->m_stageSpawned;
+        };
+    };
+    ASSERT_TRUE(RunUntil(stageIs(MakeoverStage::Intro))) << LogText();
+    // While the intro plays: the first stage's background and art, and nothing of the later ones.
+    ASSERT_TRUE(RunUntil([] { return Holds("bg/bg_bathroom"); })) << LogText();
+    EXPECT_FALSE(Holds("bg/bg_salon"));
+    EXPECT_FALSE(Holds("bg/bg_ending"));
+    EXPECT_FALSE(Holds("stage3/"));
+
+    Tap(FindObjectsOfType<CoreUI>().front()->skipBtn->gameObject());
+    ASSERT_TRUE(RunUntil(stageIs(MakeoverStage::Stage01))) << LogText();
+    // The stage took its background from the prewarm; the next stage's art is on its way.
+    EXPECT_FALSE(Holds("bg/bg_bathroom"));
+    EXPECT_FALSE(Holds("bg/bg_salon"));
+    EXPECT_FALSE(Holds("stage3/"));
+
+    MiroGameManager* game = Game();
+    game->m_currentMakeoverStage = MakeoverStage::Stage02;
+    game->NextProcess();
+    ASSERT_TRUE(RunUntil(stageIs(MakeoverStage::Stage03))) << LogText();
+    ASSERT_TRUE(RunUntil([] { return Holds("stage4/"); })) << LogText();
+    EXPECT_FALSE(Holds("stage3/"));  // taken by its stage
+    EXPECT_FALSE(Holds("bg/bg_salon"));
+    EXPECT_TRUE(Holds("bg/bg_boutique"));
+    EXPECT_FALSE(Holds("bg/bg_ending"));  // two stages ahead
 }
 
 INSTANTIATE_TEST_SUITE_P(WhileTheTutorialRuns, HairGameDressingPress,

@@ -666,6 +666,47 @@ TEST_F(AddressablesTest, APacedPrewarmTakesTheSameFramesHoweverFastItsThreadsAre
     EXPECT_EQ(LogText().find("main only"), std::string::npos) << LogText();
 }
 
+TEST_F(AddressablesTest, AnAheadPrewarmHoldsWhatItBuiltUntilTheStageAfterItsOwnHasStarted) {
+    for (const char* name : {"a", "b", "c"})
+        std::ofstream(m_server->content() / "miro_stage_0" / "sprites" / (std::string(name) + ".txt")) << name;
+    m_server->Rebuild();
+    std::mutex mutex;
+    std::vector<std::string> built;
+    engine::AddressableLoaders::Register<Note>(
+        {".txt"}, [&](std::string_view bytes, const engine::AddressableEntry& entry) -> std::shared_ptr<const Note> {
+            std::lock_guard lock(mutex);
+            built.push_back(entry.name());
+            return std::make_shared<const Note>(Note{std::string(bytes), entry.name()});
+        });
+    engine::AddressableLoaders::MarkAnyThread<Note>();
+    Download("miro_stage_0");
+    using Held = std::vector<std::string>;
+    auto ahead = [&](std::vector<std::string> addresses) {
+        auto warm = Await(Addressables::PrewarmAheadAsync(addresses));
+        EXPECT_EQ(warm.Status(), AsyncOperationStatus::Succeeded);
+    };
+
+    // Stage 1's art, built while the opening plays; a name of no asset is passed over.
+    ahead({"miro_stage_0/sprites/a", "miro_stage_0/sprites/a", "miro_stage_0/no_such", "nothing"});
+    EXPECT_EQ(Addressables::HeldByPrewarm(), Held({"sprites/a.txt"}));
+    // Stage 1 takes it; stage 2's is built (b), as is one it asks for again (a is in use: not built).
+    auto a = Addressables::LoadCached<Note>("miro_stage_0/sprites/a");
+    ASSERT_TRUE(a);
+    ahead({"miro_stage_0/sprites/a", "miro_stage_0/sprites/b", "miro_stage_0/sprites/foam"});
+    EXPECT_EQ(Addressables::HeldByPrewarm(), Held({"sprites/b.txt", "sprites/foam.txt"}));
+    ASSERT_TRUE(Addressables::LoadCached<Note>("miro_stage_0/sprites/b"));
+    // Stage 2 never took "foam": it stays while stage 2 plays, and goes once stage 3's art is asked for.
+    ahead({"miro_stage_0/sprites/c", "miro_stage_0/sprites/foam"});
+    EXPECT_EQ(Addressables::HeldByPrewarm(), Held({"sprites/c.txt", "sprites/foam.txt"}));
+    ahead({"miro_stage_0/sprites/a"});
+    EXPECT_EQ(Addressables::HeldByPrewarm(), Held({"sprites/c.txt"}));
+    std::sort(built.begin(), built.end());
+    EXPECT_EQ(built, Held({"a", "b", "c", "foam"}));  // each once
+    // A new game's opening drops everything held.
+    Await(Addressables::PrewarmAsync("miro_stage_1"));
+    EXPECT_TRUE(Addressables::HeldByPrewarm().empty());
+}
+
 TEST_F(AddressablesTest, AStoppedPrewarmStillEndsAndKeepsNothing) {
     std::atomic<int> built{0};
     engine::AddressableLoaders::Register<Note>(
