@@ -184,12 +184,16 @@ std::function<bool(std::string_view path)> MakeoverFramework::OpeningPrewarmPoli
     for (const std::string& address : addresses)
         if (auto where = engine::Addressables::Locate(address)) art->insert(where->entry);
     engine::RegisterSpriteLoaders();
+    // Templates are left to the stages too: each parses the next one's ahead.
     return [art](std::string_view path) {
-        return !engine::AddressableLoaders::Find(typeid(engine::Sprite), path) || art->count(path);
+        const auto type = engine::AddressableLoaders::TypeFor(path);
+        return art->count(path) || !(type == std::type_index(typeid(engine::Sprite)) ||
+                                     type == std::type_index(typeid(engine::Template)));
     };
 }
 
-void MakeoverFramework::BuildArtAhead(MakeoverStage stage, std::initializer_list<const engine::Template*> templates) {
+void MakeoverFramework::BuildArtAhead(MakeoverStage stage, std::initializer_list<const engine::Template*> templates,
+                                      bool sameStage) {
     std::set<std::string> seen;
     std::vector<std::string> addresses;
     for (const engine::Template* t : templates)
@@ -198,20 +202,24 @@ void MakeoverFramework::BuildArtAhead(MakeoverStage stage, std::initializer_list
         engine::Json name = m_bgSprites.NameAt(static_cast<std::size_t>(bg));
         NamedAssets(name, false, seen, addresses);
     }
-    m_artAhead = engine::Addressables::PrewarmAheadAsync(addresses);
+    StartAhead(stage, addresses, sameStage);
+}
+
+void MakeoverFramework::StartAhead(MakeoverStage stage, const std::vector<std::string>& addresses, bool sameStage) {
+    m_artAhead = engine::Addressables::PrewarmAheadAsync(addresses, sameStage);
     m_artAheadFor = stage;
     m_artPaced = false;
     // On the simulated clock the frames it takes depend on its assets only (see PacePrewarm).
     if (engine::Application::isHeadless && !m_artAhead.IsDone()) {
         engine::Addressables::PacePrewarm();
-        m_artPaced = IsSet(StartRoutine(CorPaceArtAhead()));
+        m_artPaced = IsSet(StartRoutine(CorPaceArtAhead(m_artAhead)));
     }
 }
 
-engine::Routine MakeoverFramework::CorPaceArtAhead() {
+engine::Routine MakeoverFramework::CorPaceArtAhead(engine::AsyncOperationHandle<void> ahead) {
     for (;;) {
         co_await engine::NextFrame{};
-        if (m_artAhead.IsDone()) co_return;
+        if (ahead.IsDone()) co_return;
         engine::Addressables::PacePrewarm();
     }
 }
@@ -418,15 +426,22 @@ engine::Task<> MakeoverFramework::OnChangeMode(MakeoverStage state) {
     StepSpwanEvent();
 
     if (n < static_cast<int>(MakeoverStage::Stage04)) {
-        auto next = co_await LoadTemplate(m_baseAddresskey + std::to_string(n + 1));
-            m_preLoadNextStage = next;
-        // The games bring a new character at some stages: the one the content has for the next.
+        // The next stage's templates are parsed on the prewarm threads, then the art they name is
+        // built there too. The games bring a new character at some stages: the content's for the next.
+        const std::string stageKey = m_baseAddresskey + std::to_string(n + 1);
         const std::string characterKey = m_characterAddresskey + std::to_string(n + 1);
+        const bool newCharacter = engine::Addressables::Locate(characterKey).has_value();
+        const auto next = static_cast<MakeoverStage>(n + 1);
+        StartAhead(next, newCharacter ? std::vector<std::string>{stageKey, characterKey} : std::vector<std::string>{stageKey},
+                   false);
+        co_await ArtAheadReady();
+        auto nextStage = co_await LoadTemplate(stageKey);
+            m_preLoadNextStage = nextStage;
         m_nextCharacterAhead = nullptr;
-        if (engine::Addressables::Locate(characterKey)) m_nextCharacterAhead = co_await LoadTemplate(characterKey);
+        if (newCharacter) m_nextCharacterAhead = co_await LoadTemplate(characterKey);
         if (!superseded()) {
             m_stageSpawned = true;
-            BuildArtAhead(static_cast<MakeoverStage>(n + 1), {next.get(), m_nextCharacterAhead.get()});
+            BuildArtAhead(next, {nextStage.get(), m_nextCharacterAhead.get()}, true);
         }
     } else if (!superseded()) {
         BuildArtAhead(MakeoverStage::Ending, {});

@@ -172,7 +172,7 @@ public:
     /// Which of m_bgSprites `stage` shows when it starts; -1 when it keeps the one shown.
     static int BackgroundOf(MakeoverStage stage);
     /// What the opening of the game that RunGameDis::GameLabel names builds ahead: every entry that
-    /// is no picture, and the pictures its template names (its on-demand lists left out). The first
+    /// is no picture and no template, and the pictures its template names (its on-demand lists left out). The first
     /// stage's art is built by the game itself, as every stage's is (see BuildArtAhead).
     static std::function<bool(std::string_view path)> OpeningPrewarmPolicy();
 
@@ -297,10 +297,14 @@ private:
     void ShowBackgroundOf(MakeoverStage stage);
     /// Starts building, off the main thread, the art `stage` shows when it starts: what its templates
     /// name and its background. What it built is held until the stage takes it.
-    void BuildArtAhead(MakeoverStage stage, std::initializer_list<const engine::Template*> templates);
+    /// With `sameStage`, it adds to what was built for `stage` already (its templates).
+    void BuildArtAhead(MakeoverStage stage, std::initializer_list<const engine::Template*> templates,
+                       bool sameStage = false);
+    /// Starts the prewarm of `addresses` for `stage`, paced frame by frame on the simulated clock.
+    void StartAhead(MakeoverStage stage, const std::vector<std::string>& addresses, bool sameStage);
     /// Takes what BuildArtAhead built: at once on the simulated clock, else when the threads are done.
     engine::Task<> ArtAheadReady();
-    engine::Routine CorPaceArtAhead();
+    engine::Routine CorPaceArtAhead(engine::AsyncOperationHandle<void> ahead);
     /// A picture of the new stage for --screenshot, once it has settled.
     void CaptureStage();
     engine::Routine CorCaptureStage(std::string reason);

@@ -82,9 +82,22 @@ const AddressableLoaders::Loader* AddressableLoaders::Find(std::type_index type,
 
 bool AddressableLoaders::Has(std::type_index type) { return Registry().count(type) > 0; }
 
+std::optional<std::type_index> AddressableLoaders::TypeFor(std::string_view path) {
+    std::optional<std::type_index> best;
+    std::size_t bestLength = 0;
+    for (const auto& [type, entry] : Registry())
+        for (const auto& ext : entry.extensions)
+            if (path.size() > ext.size() && path.ends_with(ext) && ext.size() > bestLength) {
+                best = type;
+                bestLength = ext.size();
+            }
+    return best;
+}
+
 namespace {
 std::vector<std::type_index>& AnyThread() {
-    static std::vector<std::type_index> types;
+    // A template is parsed from its entry's bytes alone; it is instantiated on the main thread.
+    static std::vector<std::type_index> types{std::type_index(typeid(Template))};
     return types;
 }
 }  // namespace

@@ -10,6 +10,7 @@
 // The template loader is registered from the start.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -91,7 +92,10 @@ public:
         MarkAnyThread(std::type_index(typeid(T)));
     }
     static void MarkAnyThread(std::type_index type);
-    /// The types marked with MarkAnyThread.
+    /// The type whose loader names `path` most closely (the longest extension that matches:
+    /// "a.sprite.json" is a sprite, "a.json" a template); nothing when no loader reads it.
+    static std::optional<std::type_index> TypeFor(std::string_view path);
+    /// The types marked with MarkAnyThread (templates always are: they are parsed from their bytes alone).
     static std::vector<std::type_index> AnyThreadTypes();
 
     /// The loader of `type` when it accepts the entry at `path`, else null.

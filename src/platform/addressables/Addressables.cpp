@@ -893,7 +893,7 @@ namespace {
 // The entries of cached bundles a prewarm is asked for, in the order they are built.
 using PrewarmEntries = std::vector<std::pair<const BundleInfo*, const makeover::content::AssetEntry*>>;
 
-AsyncOperationHandle<void> StartPrewarm(const PrewarmEntries& entries, bool ahead) {
+AsyncOperationHandle<void> StartPrewarm(const PrewarmEntries& entries, bool ahead, bool sameStage = false) {
     auto op = std::make_shared<detail::OperationState<void>>();
     State& s = S();
     if (ahead && entries.empty()) {  // nothing asked for: what is held and what runs stay as they are
@@ -901,7 +901,9 @@ AsyncOperationHandle<void> StartPrewarm(const PrewarmEntries& entries, bool ahea
         return AsyncOperationHandle<void>(op);
     }
     s.StopWarmer();
-    if (ahead) {
+    if (ahead && sameStage && s.aheadCount > 0) {
+        // joins the last one: held as long as what that one built
+    } else if (ahead) {
         // The stage before the one this is for has had its turn: what was built for it and never
         // taken is not going to be.
         const std::uint64_t last = s.aheadCount++;
@@ -913,25 +915,25 @@ AsyncOperationHandle<void> StartPrewarm(const PrewarmEntries& entries, bool ahea
     const std::uint64_t generation = ++s.warmGeneration;
     std::vector<State::WarmJob> jobs;
     std::map<std::string, std::shared_ptr<const BundleArchive>> archives;  // null: does not open
+    const std::vector<std::type_index> anyThread = AddressableLoaders::AnyThreadTypes();
     for (const auto& [bundle, asset] : entries) {
-        for (std::type_index type : AddressableLoaders::AnyThreadTypes()) {
-            const AddressableLoaders::Loader* loader = AddressableLoaders::Find(type, asset->path);
-            if (!loader) continue;
-            AssetKey assetKey{type, bundle->sha256, asset->path};
-            if (auto it = s.assets.find(assetKey); it != s.assets.end() && !it->second.expired()) continue;
-            if (s.warm.count(assetKey)) continue;
-            auto [at, fresh] = archives.try_emplace(bundle->name);
-            if (fresh) {
-                try {
-                    at->second = OpenArchive(*bundle);
-                } catch (const std::exception&) {
-                    // the load that needs it reports the damaged bundle
-                }
+        // Built as what it is: "x.clip.json" is no template, though templates end in ".json" too.
+        const auto type = AddressableLoaders::TypeFor(asset->path);
+        if (!type || std::find(anyThread.begin(), anyThread.end(), *type) == anyThread.end()) continue;
+        AssetKey assetKey{*type, bundle->sha256, asset->path};
+        if (auto it = s.assets.find(assetKey); it != s.assets.end() && !it->second.expired()) continue;
+        if (s.warm.count(assetKey)) continue;
+        auto [at, fresh] = archives.try_emplace(bundle->name);
+        if (fresh) {
+            try {
+                at->second = OpenArchive(*bundle);
+            } catch (const std::exception&) {
+                // the load that needs it reports the damaged bundle
             }
-            if (!at->second) break;
-            jobs.push_back({std::move(assetKey), at->second,
-                            asset->addresses.empty() ? asset->path : asset->addresses.front(), asset->size, *loader});
         }
+        if (!at->second) continue;
+        jobs.push_back({std::move(assetKey), at->second, asset->addresses.empty() ? asset->path : asset->addresses.front(),
+                        asset->size, *AddressableLoaders::Find(*type, asset->path)});
     }
     if (jobs.empty()) {
         op->Succeed();
@@ -963,7 +965,7 @@ AsyncOperationHandle<void> Addressables::PrewarmAsync(const std::string& key,
     return StartPrewarm(entries, false);
 }
 
-AsyncOperationHandle<void> Addressables::PrewarmAheadAsync(const std::vector<std::string>& addresses) {
+AsyncOperationHandle<void> Addressables::PrewarmAheadAsync(const std::vector<std::string>& addresses, bool sameStage) {
     PrewarmEntries entries;
     if (const auto& catalog = S().catalog)
         for (const std::string& address : addresses) {
@@ -972,7 +974,7 @@ AsyncOperationHandle<void> Addressables::PrewarmAheadAsync(const std::vector<std
             const auto entry = std::make_pair(loc->bundle, loc->asset);
             if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
         }
-    return StartPrewarm(entries, true);
+    return StartPrewarm(entries, true, sameStage);
 }
 
 std::vector<std::string> Addressables::HeldByPrewarm() {

@@ -131,7 +131,10 @@ public:
     /// stage). What is in use or already held is not built again. What earlier prewarms built and no
     /// load has taken stays held, except what the ahead prewarm before the last one built: so what
     /// is built for a stage lives until that stage has taken it and the next one has started.
-    static AsyncOperationHandle<void> PrewarmAheadAsync(const std::vector<std::string>& addresses);
+    /// With `sameStage`, it adds to what the last ahead prewarm was for (the next stage's art, asked
+    /// for once its templates were built ahead) and drops nothing.
+    static AsyncOperationHandle<void> PrewarmAheadAsync(const std::vector<std::string>& addresses,
+                                                        bool sameStage = false);
     /// The entry paths the prewarm holds now (built, not yet taken by a load), sorted.
     static std::vector<std::string> HeldByPrewarm();
     /// Where the asset of `address` lives, from the loaded catalogue; nothing when it names none.

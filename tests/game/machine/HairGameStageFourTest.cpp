@@ -218,6 +218,7 @@ TEST_F(HairGameDressing, EachStagesArtIsBuiltAheadWhileTheStageBeforeItPlays) {
 
     MiroGameManager* game = Game();
     game->m_currentMakeoverStage = MakeoverStage::Stage02;
+    game->m_preLoadNextStage = nullptr;
     game->NextProcess();
     ASSERT_TRUE(RunUntil(stageIs(MakeoverStage::Stage03))) << LogText();
     ASSERT_TRUE(RunUntil([] { return Holds("stage4/"); })) << LogText();

@@ -614,7 +614,8 @@ TEST_F(AddressablesTest, APrewarmBuildsOnlyTheEntriesItsFilterWants) {
 }
 
 TEST_F(AddressablesTest, APacedPrewarmTakesTheSameFramesHoweverFastItsThreadsAre) {
-    // Thirteen entries: a paced frame waits for four of them, so the prewarm ends at the fourth.
+    // Fourteen entries (thirteen notes and the bundle's template): a paced frame waits for four of
+    // them, so the prewarm ends at the fourth.
     for (int i = 0; i < 11; ++i)
         std::ofstream(m_server->content() / "miro_stage_0" / "sprites" / ("n" + std::to_string(i) + ".txt")) << i;
     m_server->Rebuild();
@@ -639,7 +640,7 @@ TEST_F(AddressablesTest, APacedPrewarmTakesTheSameFramesHoweverFastItsThreadsAre
 
     auto warm = Addressables::PrewarmAsync("miro_stage_0");
     Addressables::PacePrewarm();
-    EXPECT_GE(built(), 4u);
+    EXPECT_GE(built(), 3u);  // four assets, of which the bundle's template may be one
     // The threads are done long before the paced frames are: that must not end the prewarm early.
     ASSERT_TRUE(RunUntil(engine(), [&] { return built() == 13u; }));
     RunFrames(3);
