@@ -1,5 +1,8 @@
 #include "shell/boot/TitleScene.h"
 
+#include <atomic>
+#include <thread>
+
 #include "content/AddressableManager.h"
 #include "content/OzPatcherModule.h"
 #include "content/OzResourceLoader.h"
@@ -16,6 +19,7 @@
 #include "platform/Application.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/device/Device.h"
 #include "services/device/OzLanguageManager.h"
 #include "services/device/OzNativePopupController.h"
 
@@ -60,18 +64,74 @@ void TitleScene::RefreshAccount() {
         engine::Debug::Log("[Debug] account status: no session");
 }
 
+namespace {
+
+// The title's music and voice, read and decoded on a thread of their own: together they take
+// longer than a frame.
+struct TitleSounds {
+    std::vector<std::pair<std::string, std::string>> items;  // resource path, its file
+    std::vector<std::shared_ptr<const engine::AudioClip>> made;
+    std::atomic<bool> done{false};
+    std::thread worker;
+
+    TitleSounds(const TitleSounds&) = delete;
+    TitleSounds& operator=(const TitleSounds&) = delete;
+    TitleSounds() = default;
+    ~TitleSounds() { Join(); }
+    void Join() {
+        if (worker.joinable()) worker.join();
+    }
+    /// Asks for `path` as OzResourceLoader::Load would find it in `language`; a sound made from a
+    /// descriptor is left to that load.
+    void Add(const std::string& path, engine::SystemLanguage language) {
+        const std::string variant = Util::OzResourceLoader::CombineResourcePath(path, language);
+        const std::string resource = engine::Resources::FileFor<engine::AudioClip>(variant).empty() ? path : variant;
+        std::string file = engine::Resources::FileFor<engine::AudioClip>(resource);
+        if (file.ends_with(".wav") || file.ends_with(".ogg")) items.emplace_back(resource, std::move(file));
+    }
+    void Start() {
+        made.resize(items.size());
+        worker = std::thread([this] {
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const auto& [resource, file] = items[i];
+                const std::string name = resource.substr(resource.find_last_of('/') + 1);
+                made[i] = file.ends_with(".wav") ? engine::AudioClip::LoadWav(file, name)
+                                                 : engine::AudioClip::LoadOgg(file, name);
+            }
+            done.store(true);
+        });
+    }
+    /// Keeps what was made with the resources, where the sound manager's loads find it.
+    void Adopt() {
+        Join();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (made[i]) engine::Resources::Adopt<engine::AudioClip>(items[i].first, made[i]);
+    }
+};
+
+}  // namespace
+
 engine::Routine TitleScene::CorInitProject(engine::Ref<TitleScene> title) {
     RefreshAccount();
     if (title && title->m_titleCover) title->m_titleCover->gameObject().SetActive(true);
-    // The cover is drawn before the music is made: the title's music is synthesized when it is
-    // first loaded, and that must not keep the first picture off the screen.
+    const std::string bgm = std::string(kCommonSounds) + "bgm_main";
+    const std::string voice = std::string(kCommonSounds) + "wub_title";
+    const engine::SystemLanguage spoken = Util::OzLanguageManager::ContentsLanguage();
+    auto sounds = std::make_unique<TitleSounds>();
+    sounds->Add(bgm, engine::Device::Current().systemLanguage);
+    sounds->Add(voice, spoken);
+    sounds->Start();
+    // The cover is drawn while the music is made, which must not keep the first picture off the
+    // screen. In a window the title waits frames for it; a run on the simulated clock takes it at
+    // the next frame, so its frames never depend on the thread.
     co_await engine::NextFrame{};
+    if (!engine::Application::isHeadless)
+        while (!sounds->done.load()) co_await engine::NextFrame{};
+    sounds->Adopt();
 
     auto* sound = Util::OzSoundManager::Instance();
-    sound->PlayBGM(std::string(kCommonSounds) + "bgm_main", 1.0f);
-    sound->PlayVoice(Util::OzResourceLoader::Load<engine::AudioClip>(std::string(kCommonSounds) + "wub_title",
-                                                                     Util::OzLanguageManager::ContentsLanguage()),
-                     1.0f);
+    sound->PlayBGM(bgm, 1.0f);
+    sound->PlayVoice(Util::OzResourceLoader::Load<engine::AudioClip>(voice, spoken), 1.0f);
 
     // The menu's and the loading screen's pictures are made while the title holds.
     const std::string loadingCanvas = engine::Resources::FileFor<engine::Template>(SceneController::LOADING_CANVAS_PATH);
