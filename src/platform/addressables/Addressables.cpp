@@ -587,7 +587,10 @@ std::shared_ptr<const void> Build(std::type_index type, const BundleInfo& bundle
                                   std::uint64_t entrySize, const std::string& address) {
     AssetKey key{type, bundle.sha256, entryPath};
     if (auto it = S().assets.find(key); it != S().assets.end()) {
-        if (auto alive = it->second.lock()) return alive;
+        if (auto alive = it->second.lock()) {
+            S().warm.erase(key);  // taken: the prewarm held it for this load
+            return alive;
+        }
         S().assets.erase(it);
     }
     if (auto it = S().warm.find(key); it != S().warm.end()) {
@@ -921,8 +924,15 @@ AsyncOperationHandle<void> StartPrewarm(const PrewarmEntries& entries, bool ahea
         const auto type = AddressableLoaders::TypeFor(asset->path);
         if (!type || std::find(anyThread.begin(), anyThread.end(), *type) == anyThread.end()) continue;
         AssetKey assetKey{*type, bundle->sha256, asset->path};
-        if (auto it = s.assets.find(assetKey); it != s.assets.end() && !it->second.expired()) continue;
         if (s.warm.count(assetKey)) continue;
+        if (auto it = s.assets.find(assetKey); it != s.assets.end()) {
+            if (auto alive = it->second.lock()) {
+                // In use now, by what the change may drop (the character a stage replaces with
+                // another that shows the same parts): held, so that it is not built again there.
+                if (ahead) s.warm[assetKey] = State::Warm{std::move(alive), {}, false, s.aheadCount};
+                continue;
+            }
+        }
         auto [at, fresh] = archives.try_emplace(bundle->name);
         if (fresh) {
             try {

@@ -221,10 +221,10 @@ TEST_F(HairGameDressing, EachStagesArtIsBuiltAheadWhileTheStageBeforeItPlays) {
     game->m_preLoadNextStage = nullptr;
     game->NextProcess();
     ASSERT_TRUE(RunUntil(stageIs(MakeoverStage::Stage03))) << LogText();
-    ASSERT_TRUE(RunUntil([] { return Holds("stage4/"); })) << LogText();
+    ASSERT_TRUE(RunUntil([] { return Holds("bg/bg_boutique"); })) << LogText();
+    EXPECT_TRUE(Holds("stage4/"));
     EXPECT_FALSE(Holds("stage3/"));  // taken by its stage
     EXPECT_FALSE(Holds("bg/bg_salon"));
-    EXPECT_TRUE(Holds("bg/bg_boutique"));
     EXPECT_FALSE(Holds("bg/bg_ending"));  // two stages ahead
 }
 

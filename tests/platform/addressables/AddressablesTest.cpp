@@ -690,17 +690,24 @@ TEST_F(AddressablesTest, AnAheadPrewarmHoldsWhatItBuiltUntilTheStageAfterItsOwnH
     // Stage 1's art, built while the opening plays; a name of no asset is passed over.
     ahead({"miro_stage_0/sprites/a", "miro_stage_0/sprites/a", "miro_stage_0/no_such", "nothing"});
     EXPECT_EQ(Addressables::HeldByPrewarm(), Held({"sprites/a.txt"}));
-    // Stage 1 takes it; stage 2's is built (b), as is one it asks for again (a is in use: not built).
+    // Stage 1 takes it; stage 2's is built (b). Stage 2 shows "a" too: in use, it is not built
+    // again but held, so that it outlives stage 1's objects when the change drops them.
     auto a = Addressables::LoadCached<Note>("miro_stage_0/sprites/a");
     ASSERT_TRUE(a);
+    EXPECT_TRUE(Addressables::HeldByPrewarm().empty());
     ahead({"miro_stage_0/sprites/a", "miro_stage_0/sprites/b", "miro_stage_0/sprites/foam"});
-    EXPECT_EQ(Addressables::HeldByPrewarm(), Held({"sprites/b.txt", "sprites/foam.txt"}));
+    EXPECT_EQ(Addressables::HeldByPrewarm(), Held({"sprites/a.txt", "sprites/b.txt", "sprites/foam.txt"}));
+    const Note* first = a.get();
+    a.reset();
+    a = Addressables::LoadCached<Note>("miro_stage_0/sprites/a");
+    EXPECT_EQ(a.get(), first);
     ASSERT_TRUE(Addressables::LoadCached<Note>("miro_stage_0/sprites/b"));
+    EXPECT_EQ(Addressables::HeldByPrewarm(), Held({"sprites/foam.txt"}));
     // Stage 2 never took "foam": it stays while stage 2 plays, and goes once stage 3's art is asked for.
     ahead({"miro_stage_0/sprites/c", "miro_stage_0/sprites/foam"});
     EXPECT_EQ(Addressables::HeldByPrewarm(), Held({"sprites/c.txt", "sprites/foam.txt"}));
     ahead({"miro_stage_0/sprites/a"});
-    EXPECT_EQ(Addressables::HeldByPrewarm(), Held({"sprites/c.txt"}));
+    EXPECT_EQ(Addressables::HeldByPrewarm(), Held({"sprites/a.txt", "sprites/c.txt"}));
     std::sort(built.begin(), built.end());
     EXPECT_EQ(built, Held({"a", "b", "c", "foam"}));  // each once
     // A new game's opening drops everything held.
