@@ -178,8 +178,7 @@ struct CanvasCommand {
 constexpr std::uint64_t kHashSeed = kFnv1aOffset;
 
 // Below this many damaged pixels a replay stays on the calling thread: waking the others costs
-// about what they would save, and the pixels stay in this core's cache for the window presenter
-// that reads them next.
+// about what they would save.
 constexpr long long kOneThreadPixels = 384 * 1024;
 
 // FNV-1a over the bytes of values.
@@ -493,7 +492,7 @@ void Canvas2D::Replay(int threads, ReplayListener* listener) {
     }
     while (static_cast<int>(r.bands.size()) < threads) r.bands.push_back(std::make_unique<CanvasRaster>(m_target, nullptr));
     const std::size_t from = r.trackDamage && !r.runs.empty() ? PrepareBackdrop(r, m_target, backdropThreads) : 0;
-    if (listener && !listener->Planned(r.damage, threads)) listener = nullptr;
+    if (listener && !listener->Planned(r.damage)) listener = nullptr;
     auto job = [&](int band, int thread) {
         CanvasRaster& raster = *r.bands[static_cast<std::size_t>(thread)];
         for (int k = r.rowRuns[static_cast<std::size_t>(band)]; k < r.rowRuns[static_cast<std::size_t>(band) + 1]; ++k) {
@@ -504,18 +503,12 @@ void Canvas2D::Replay(int threads, ReplayListener* listener) {
                                 static_cast<std::size_t>(part.w) * sizeof(std::uint32_t));
             DrawPart(m_target, raster, r.commands, from, r.commands.size(), part);
         }
+        // Handed on by the thread that drew it, while its rows are in this core's cache.
+        if (listener && r.rowRuns[static_cast<std::size_t>(band)] < r.rowRuns[static_cast<std::size_t>(band) + 1])
+            listener->BandDrawn(band * kTileSize, std::min(m_target.Height(), (band + 1) * kTileSize));
     };
-    if (listener && threads == 1) {
-        // Bands in order, each handed on as soon as it is drawn.
-        for (int band = 0; band < bands; ++band) {
-            if (r.rowRuns[static_cast<std::size_t>(band)] == r.rowRuns[static_cast<std::size_t>(band) + 1]) continue;
-            job(band, 0);
-            listener->RowsFinal(std::min(m_target.Height(), (band + 1) * kTileSize));
-        }
-    } else {
-        BandWorkers::Get().Run(bands, threads, job);
-    }
-    if (listener) listener->RowsFinal(m_target.Height());
+    BandWorkers::Get().Run(bands, threads, job);
+    if (listener) listener->Drawn();
     r.commands.clear();
     r.keep.clear();
     r.hash = kHashSeed;

@@ -37,16 +37,19 @@ struct CanvasStats {
     std::uint64_t texts = 0;
 };
 
-/// Follows a replay that is drawn on the calling thread alone, top to bottom, so that whoever reads
-/// the drawn pixels next (the window presenter) can do so while the rows are still in the cache.
+/// Follows a replay band by band, so that whoever reads the drawn pixels next (the window
+/// presenter) can do so on the thread that drew them, while the rows are still in its cache.
 class ReplayListener {
 public:
     virtual ~ReplayListener() = default;
-    /// Before any pixel: the rectangles this replay draws (as Damage() will give them) and on how
-    /// many threads. False declines the rest of this replay.
-    virtual bool Planned(const std::vector<PixelRect>& damage, int threads) = 0;
-    /// Rows [0, y) of the target hold their final pixels; y grows, the last call gives the height.
-    virtual void RowsFinal(int y) = 0;
+    /// Before any pixel: the rectangles this replay draws (as Damage() will give them). False
+    /// declines the rest of this replay.
+    virtual bool Planned(const std::vector<PixelRect>& damage) = 0;
+    /// Rows [y0, y1) of the target (one band with damage) hold their final pixels. Called on the
+    /// thread that drew the band: bands of one replay may be handed on at the same time.
+    virtual void BandDrawn(int y0, int y1) = 0;
+    /// Every band is drawn; on the calling thread of Replay, after every BandDrawn.
+    virtual void Drawn() = 0;
 };
 
 class Canvas2D {
@@ -82,7 +85,7 @@ public:
     /// Draws what was recorded (the same pixels as drawing it directly), in horizontal bands
     /// on up to `threads` threads, this one included; recording ends.
     void Replay(int threads = 1) { Replay(threads, nullptr); }
-    /// The same, telling `listener` (if any) what is drawn and, on one thread, when rows are done.
+    /// The same, telling `listener` (if any) what is drawn and when each band is done.
     void Replay(int threads, ReplayListener* listener);
     void DiscardRecording();
 

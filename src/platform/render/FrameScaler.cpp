@@ -100,6 +100,24 @@ void FrameScaler::Configure(int srcW, int srcH, int dstW, int dstH) {
     }
 }
 
+void FrameScaler::OutputRowsWithin(int a, int b, int& lo, int& hi) const {
+    // Both ends of the taps grow with the output row.
+    int l = 0, h = m_dstH;
+    while (l < h) {
+        const int mid = (l + h) / 2;
+        if (SourceRowsBegin(mid) >= a) h = mid;
+        else l = mid + 1;
+    }
+    lo = l;
+    h = m_dstH;
+    while (l < h) {
+        const int mid = (l + h) / 2;
+        if (SourceRowsEnd(mid) > b) h = mid;
+        else l = mid + 1;
+    }
+    hi = l;
+}
+
 PixelRect FrameScaler::OutputOf(PixelRect src) const {
     src = src.Intersect({0, 0, m_srcW, m_srcH});
     if (src.Empty() || m_dstW <= 0) return {};

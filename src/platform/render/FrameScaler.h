@@ -22,11 +22,14 @@ public:
     int OutputWidth() const { return m_dstW; }
     int OutputHeight() const { return m_dstH; }
 
-    /// One past the last source row that output row `y` reads.
+    /// The source rows [begin, end) that output row `y` reads.
+    int SourceRowsBegin(int y) const { return m_y.first[static_cast<std::size_t>(y)]; }
     int SourceRowsEnd(int y) const {
         const auto i = static_cast<std::size_t>(y);
         return m_y.first[i] + m_y.count[i];
     }
+    /// The output rows [lo, hi) that read only source rows inside [a, b).
+    void OutputRowsWithin(int a, int b, int& lo, int& hi) const;
     /// The output pixels whose value reads any pixel of `src` (source coordinates).
     PixelRect OutputOf(PixelRect src) const;
 

@@ -285,8 +285,8 @@ const RenderTarget& SceneRenderer::Render() {
         ++m_unchangedFrames;
         return m_frame;
     }
-    // A small change drawn on this thread goes to the window band by band, while each band's
-    // pixels are still in the cache; anything else is presented after the drawing.
+    // The change goes to the window band by band, scaled by the thread that drew each band while
+    // its pixels are still in the cache; where that cannot be done it is presented after drawing.
     ReplayListener* rows = m_presenter && m_unpresented.empty() ? m_presenter->RowsListener(m_frame) : nullptr;
     m_canvas->Replay(m_drawThreads, rows);
     const bool presented = rows && m_presenter->RowsTaken();

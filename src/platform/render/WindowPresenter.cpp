@@ -306,40 +306,39 @@ ReplayListener* WindowPresenter::RowsListener(const RenderTarget& frame) {
     return &m_rows;
 }
 
-bool WindowPresenter::RowFeed::Planned(const std::vector<PixelRect>& damage, int threads) {
-    // Many changed rows go the usual way, scaled in strips on every thread after the drawing.
-    if (threads != 1) return false;
+bool WindowPresenter::RowFeed::Planned(const std::vector<PixelRect>& damage) {
     const FrameScaler& scaler = presenter->m_scaler;
     parts.clear();
-    long long pixels = 0;
     for (const PixelRect& r : damage)
-        if (const PixelRect o = scaler.OutputOf(r); !o.Empty()) {
-            parts.push_back(o);
-            pixels += static_cast<long long>(o.w) * o.h;
-        }
-    if (pixels >= kOneThreadOutputPixels) return false;
+        if (const PixelRect o = scaler.OutputOf(r); !o.Empty()) parts.push_back(o);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     pitch = static_cast<std::size_t>(surface->pitch) / 4;
     const PixelRect vp = presenter->m_viewport;
     out = static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::size_t>(vp.y) * pitch + vp.x;
-    scaledTo.resize(parts.size());
-    for (std::size_t i = 0; i < parts.size(); ++i) scaledTo[i] = parts[i].y;
     taken = true;
     return true;
 }
 
-void WindowPresenter::RowFeed::RowsFinal(int y) {
+void WindowPresenter::RowFeed::BandDrawn(int y0, int y1) {
+    // The window rows that read this band alone; those reading two bands wait for Drawn. Bands
+    // are disjoint, so are the rows they write.
     const FrameScaler& scaler = presenter->m_scaler;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const PixelRect& o = parts[i];
-        int end = scaledTo[i];
-        // An output row is ready when every source row it reads is.
-        while (end < o.Bottom() && scaler.SourceRowsEnd(end) <= y) ++end;
-        if (end == scaledTo[i]) continue;
-        scaler.Scale(frame->Pixels(), static_cast<std::size_t>(frame->Width()), out, pitch,
-                     {o.x, scaledTo[i], o.w, end - scaledTo[i]}, bgra);
-        scaledTo[i] = end;
+    int lo = 0, hi = 0;
+    scaler.OutputRowsWithin(y0, y1, lo, hi);
+    for (const PixelRect& o : parts) {
+        const int a = std::max(lo, o.y), b = std::min(hi, o.Bottom());
+        if (a < b)
+            scaler.Scale(frame->Pixels(), static_cast<std::size_t>(frame->Width()), out, pitch, {o.x, a, o.w, b - a}, bgra);
     }
+}
+
+void WindowPresenter::RowFeed::Drawn() {
+    const FrameScaler& scaler = presenter->m_scaler;
+    constexpr int T = Canvas2D::kTileSize;
+    for (const PixelRect& o : parts)
+        for (int y = o.y; y < o.Bottom(); ++y)
+            if (scaler.SourceRowsBegin(y) / T != (scaler.SourceRowsEnd(y) - 1) / T)
+                scaler.Scale(frame->Pixels(), static_cast<std::size_t>(frame->Width()), out, pitch, {o.x, y, o.w, 1}, bgra);
 }
 
 bool WindowPresenter::FinishRows() {

@@ -37,8 +37,8 @@ public:
     /// those parts are scaled and sent, unless the window lost its picture meanwhile.
     bool Present(const RenderTarget& frame, const std::vector<PixelRect>& changed);
     /// For a frame about to be drawn again where only its damage changes: a listener for that
-    /// replay which scales each band into the window surface as soon as it is drawn, while its
-    /// rows are still in the cache. Null where that cannot be done (a graphics processor, a lost
+    /// replay which scales each band into the window surface as soon as it is drawn, on the
+    /// thread that drew it, while its rows are still in the cache. Null where that cannot be done (a graphics processor, a lost
     /// picture, a surface layout the scaler does not write, a changed size). When the replay
     /// took it (RowsTaken), FinishRows sends the picture instead of Present.
     ReplayListener* RowsListener(const RenderTarget& frame);
@@ -79,9 +79,9 @@ private:
         bool bgra = false;
         bool taken = false;
         std::vector<PixelRect> parts;  // output pixels, relative to the viewport
-        std::vector<int> scaledTo;     // per part, the first output row not yet scaled
-        bool Planned(const std::vector<PixelRect>& damage, int threads) override;
-        void RowsFinal(int y) override;
+        bool Planned(const std::vector<PixelRect>& damage) override;
+        void BandDrawn(int y0, int y1) override;
+        void Drawn() override;
     };
 
     SDL_Window* m_window = nullptr;

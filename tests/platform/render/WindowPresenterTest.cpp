@@ -170,7 +170,7 @@ TEST(WindowPresenter, WithoutAGraphicsProcessorOnlyTheChangedPartsAreScaledIntoT
     EXPECT_EQ(inWindow(), ScaleWhole(s, frame, bgra));
 }
 
-TEST(WindowPresenter, ASmallChangeIsScaledBandByBandAsItIsDrawn) {
+TEST(WindowPresenter, AReplayIsScaledIntoTheWindowBandByBandAsItIsDrawn) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto presenter = WindowPresenter::Create("render test", 640, 360);
     if (!presenter) GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
@@ -202,7 +202,7 @@ TEST(WindowPresenter, ASmallChangeIsScaledBandByBandAsItIsDrawn) {
     auto* window = static_cast<std::uint32_t*>(surface->pixels);
     const std::size_t stale = 170u * (static_cast<std::size_t>(surface->pitch) / 4) + 300;
 
-    // The moved rectangle (across several bands) is drawn on one thread and scaled as it goes;
+    // The moved rectangle (across several bands) is drawn on one thread and scaled band by band;
     // nothing outside what it touched is written.
     for (float x : {131.5f, 160.75f}) {
         draw(x, {250, 250, 240, 255});
@@ -218,13 +218,13 @@ TEST(WindowPresenter, ASmallChangeIsScaledBandByBandAsItIsDrawn) {
         EXPECT_EQ(got, ScaleWhole(s, frame, bgra)) << x;
     }
 
-    // A change of the whole frame, drawn on several threads, is left to Present.
+    // A change of the whole frame is drawn on several threads, each scaling the bands it drew.
     draw(160.75f, {10, 10, 10, 255});
     ReplayListener* rows = presenter->RowsListener(frame);
     ASSERT_NE(rows, nullptr);
     canvas.Replay(4, rows);
-    EXPECT_FALSE(presenter->RowsTaken());
-    ASSERT_TRUE(presenter->Present(frame, canvas.Damage()));
+    ASSERT_TRUE(presenter->RowsTaken());
+    ASSERT_TRUE(presenter->FinishRows());
     EXPECT_EQ(inWindow(), ScaleWhole(s, frame, bgra));
 
     // A window that lost its picture takes no listener.
