@@ -35,11 +35,18 @@ engine::Routine DirectGameStart::Run() {
     // depend on the threads.
     if (!SceneController::InstanceIfExists()) {
         TitleScene::StartPreloadingArt({engine::Resources::FileFor<engine::Template>(SceneController::LOADING_CANVAS_PATH)});
-        if (!engine::Application::isHeadless)
+        if (!engine::Application::isHeadless) {
             while (!TitleScene::IsArtPreloaded()) co_await engine::NextFrame{};
+            // Lettering is made on the main thread, a few milliseconds a frame; the loading
+            // screen is built and first drawn in a frame of its own.
+            while (!TitleScene::FinishPreloadingArt(TitleScene::kLetteringSliceSeconds)) co_await engine::NextFrame{};
+            co_await engine::NextFrame{};
+        }
         TitleScene::FinishPreloadingArt();
     }
     SceneController::Instance()->ShowLoading(true, 0, true);
+    // The catalogue is read in the next frame, not in the one that first draws the loading screen.
+    if (!engine::Application::isHeadless) co_await engine::NextFrame{};
     if (!Addressables::IsInitialized()) Tamsel::Addressable::AddressableWrapper::Configure();
     auto init = Addressables::InitializeAsync();
     while (!init.IsDone()) co_await engine::NextFrame{};
