@@ -178,6 +178,15 @@ TEST_F(AccountServerTest, ExpiredAccessTokensAreRefusedAndTheRefreshTokenStillWo
     auto refreshed = PostJson("/account/refresh", {{"refresh_token", session["refresh_token"]}});
     ASSERT_EQ(refreshed.status, 200);
     EXPECT_EQ(Profile(Body(refreshed)["access_token"]).status, 200);
+    // A token issued late in a second still lives its whole second: refreshed just before a second
+    // turns and used just after it.
+    using namespace std::chrono;
+    const auto intoSecond = [] { return system_clock::now().time_since_epoch() % seconds(1); };
+    while (intoSecond() < milliseconds(900)) std::this_thread::sleep_for(milliseconds(5));
+    auto late = PostJson("/account/refresh", {{"refresh_token", Body(refreshed)["refresh_token"]}});
+    ASSERT_EQ(late.status, 200);
+    std::this_thread::sleep_for(milliseconds(150));
+    EXPECT_EQ(Profile(Body(late)["access_token"]).status, 200);
 }
 
 TEST_F(AccountServerTest, ServesTheLinkedPagesAsHtml) {

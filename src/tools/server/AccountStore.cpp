@@ -19,6 +19,14 @@ std::int64_t Now() {
         .count();
 }
 
+// The whole second from which a token issued now for `life` seconds is refused. Rounded up: a
+// token is checked against whole seconds ("expires_at > now"), so rounding down would let one
+// issued late in a second die up to a second early, a one-second token almost at once.
+std::int64_t ExpiryAfter(std::int64_t life) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::ceil<std::chrono::seconds>(now + std::chrono::seconds(life)).count();
+}
+
 std::string Lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
@@ -193,7 +201,7 @@ AccountResult<Session> AccountStore::OpenSession(std::int64_t userId, const std:
     for (auto [token, kind, life] : {std::tuple{&out.accessToken, kAccessKind, m_limits.accessTokenSeconds},
                                      std::tuple{&out.refreshToken, kRefreshKind, m_limits.refreshTokenSeconds}}) {
         Statement insert(m_db, "INSERT INTO tokens (digest, session_id, kind, expires_at) VALUES (?1, ?2, ?3, ?4)");
-        if (!insert.Bind(1, TokenDigest(*token)).Bind(2, sessionId).Bind(3, kind).Bind(4, now + life).Run()) {
+        if (!insert.Bind(1, TokenDigest(*token)).Bind(2, sessionId).Bind(3, kind).Bind(4, ExpiryAfter(life)).Run()) {
             return {AccountError::Internal};
         }
     }
