@@ -203,7 +203,10 @@ void BM_HairGameStageChanges(benchmark::State& state) {
         };
         auto spawned = [&](MakeoverStage stage) {
             auto* g = game();
-            return g && g->CurrentMakeoverStage() == stage && (stage == MakeoverStage::Ending || g->m_stageSpawned);
+            // The last play stage has no next one to pre-load: its object standing is enough.
+            return g && g->CurrentMakeoverStage() == stage &&
+                   (stage == MakeoverStage::Ending || g->m_stageSpawned ||
+                    (stage == MakeoverStage::Stage04 && g->m_currentStage));
         };
         engine::SceneManager::ActivateNow("GameStart");
         app::DirectGameStart::Begin("lb_miro");
@@ -223,7 +226,10 @@ void BM_HairGameStageChanges(benchmark::State& state) {
             worstChange = std::max(worstChange, worst);
         }
         if (!spawned(MakeoverStage::Ending)) {
-            state.SkipWithError("the game did not reach its ending");
+            auto* g = game();
+            const std::string why = "the game did not reach its ending (stage " +
+                                    std::to_string(g ? static_cast<int>(g->CurrentMakeoverStage()) : -9) + ")";
+            state.SkipWithError(why.c_str());
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
