@@ -1,8 +1,11 @@
 #include "game/machine/MakeoverFramework.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
 
 #include "content/MakeoverGameLoader.h"
 #include "game/core/GamePlayer.h"
@@ -75,6 +78,16 @@ MakeoverCharacterType ReadCharacterType(const engine::Json& value, engine::LoadC
     }
     ctx.Error("m_makeoverCharacterType must be Empty, Miro, Zebb, Tuvi or 0 to 3");
     return fallback;
+}
+
+// The character of the game a label names: "lb_miro" is Miro's (as its template is ActivityMiro).
+std::optional<MakeoverCharacterType> CharacterOfLabel(const std::string& label) {
+    for (auto t : {MakeoverCharacterType::Miro, MakeoverCharacterType::Zebb, MakeoverCharacterType::Tuvi}) {
+        std::string name = ToString(t);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (label == "lb_" + name) return t;
+    }
+    return std::nullopt;
 }
 
 void ReadSprites(const engine::Json& data, const char* key, engine::LoadContext& ctx,
@@ -157,6 +170,15 @@ void SpritesOnDemand::Assign(std::string field, std::vector<engine::Json> refs) 
 
 // ---- art built ahead -------------------------------------------------------------------
 
+std::pair<std::string, std::string> MakeoverFramework::AddressKeysOf(MakeoverCharacterType character) {
+    switch (character) {
+        case MakeoverCharacterType::Miro: return {"miro_stage_", "miro_character_"};
+        case MakeoverCharacterType::Zebb: return {"zebb_stage_", "zebb_character_"};
+        case MakeoverCharacterType::Tuvi: return {"tuvi_stage_", "tuvi_character_"};
+        default: return {"empty_stage_", "empty_character_"};
+    }
+}
+
 int MakeoverFramework::BackgroundOf(MakeoverStage stage) {
     switch (stage) {
         case MakeoverStage::Stage01: return 0;
@@ -180,6 +202,16 @@ std::function<bool(std::string_view path)> MakeoverFramework::OpeningPrewarmPoli
     std::set<std::string> seen;
     std::vector<std::string> addresses;
     NamedAssets(game->root(), true, seen, addresses);
+    // The first stage and its character (intro's), their templates parsed here too.
+    if (auto character = CharacterOfLabel(RunGameDis::GameLabel)) {
+        const auto [stageKey, characterKey] = AddressKeysOf(*character);
+        for (const std::string& key : {stageKey + "0", characterKey + "0"}) {
+            if (!engine::Addressables::Locate(key)) continue;
+            addresses.push_back(key);
+            if (auto first = engine::Addressables::LoadCached<engine::Template>(key))
+                NamedAssets(first->root(), false, seen, addresses);
+        }
+    }
     auto art = std::make_shared<std::set<std::string, std::less<>>>();
     for (const std::string& address : addresses)
         if (auto where = engine::Addressables::Locate(address)) art->insert(where->entry);
@@ -266,24 +298,7 @@ void MakeoverFramework::InitGame() {
 
     cam = engine::Camera::main();
 
-    switch (m_makeoverCharacterType) {
-        case MakeoverCharacterType::Miro:
-            m_baseAddresskey = "miro_stage_";
-            m_characterAddresskey = "miro_character_";
-            break;
-        case MakeoverCharacterType::Zebb:
-            m_baseAddresskey = "zebb_stage_";
-            m_characterAddresskey = "zebb_character_";
-            break;
-        case MakeoverCharacterType::Tuvi:
-            m_baseAddresskey = "tuvi_stage_";
-            m_characterAddresskey = "tuvi_character_";
-            break;
-        default:
-            m_baseAddresskey = "empty_stage_";
-            m_characterAddresskey = "empty_character_";
-            break;
-    }
+    std::tie(m_baseAddresskey, m_characterAddresskey) = AddressKeysOf(m_makeoverCharacterType);
 
     SoundDataLoad();
     SetCurrentMakeoverStage(MakeoverStage::Intro);

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/core/BaseGameFramework.h"
@@ -169,11 +170,14 @@ public:
     void SetSoundData(std::shared_ptr<const Util::SoundData>) {}
     /// The template fields whose sprites are loaded only when a stage shows them.
     static constexpr std::array<std::string_view, 1> kOnDemandSpriteFields{"m_bgSprites"};
+    /// The address keys of a character's stages and characters ("miro_stage_", "miro_character_").
+    static std::pair<std::string, std::string> AddressKeysOf(MakeoverCharacterType character);
     /// Which of m_bgSprites `stage` shows when it starts; -1 when it keeps the one shown.
     static int BackgroundOf(MakeoverStage stage);
     /// What the opening of the game that RunGameDis::GameLabel names builds ahead: every entry that
-    /// is no picture and no template, and the pictures its template names (its on-demand lists left out). The first
-    /// stage's art is built by the game itself, as every stage's is (see BuildArtAhead).
+    /// is no picture and no template, the pictures its template names (its on-demand lists left
+    /// out), and the first stage's and its character's templates and pictures. Every later stage's
+    /// are built by the game itself while the stage before it plays (see BuildArtAhead).
     static std::function<bool(std::string_view path)> OpeningPrewarmPolicy();
 
     // ---- lifecycle (BaseGameFramework) ----------------------------------------------

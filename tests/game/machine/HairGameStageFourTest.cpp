@@ -191,6 +191,9 @@ TEST_F(HairGameDressing, TheOpeningBuildsOnlyWhatTheGamesObjectShowsAtOnce) {
         {"ui/btn_check.sprite.json", true},
         {"character/miro_strand_0_color0.sprite.json", true},
         {"BaseBGM.clip.json", true},  // no picture: sounds are built at the opening
+        {"miro_stage_0.json", true},  // the first stage's template, and its art
+        {"intro/icon_wash.sprite.json", true},
+        {"miro_stage_1.json", false},  // the next ones are parsed while the one before plays
     };
     for (const auto& [path, expected] : cases) EXPECT_EQ(wanted(path), expected) << path;
 }
