@@ -143,10 +143,15 @@ void MakeoverPhoto::Place() {
     rect->SetAnchoredPosition({x / scale, centre.y / scale});
 }
 
-std::string MakeoverPhoto::TakePhoto() {
-    if (m_busy) return {};
+MakeoverPhoto::~MakeoverPhoto() {
+    // A photo being written when the ending goes is still kept whole.
+    if (m_writer.joinable()) m_writer.join();
+}
+
+bool MakeoverPhoto::TakePhoto() {
+    if (m_busy) return false;
     engine::SceneRenderer* renderer = engine::SceneRenderer::Get();
-    if (!renderer) return {};
+    if (!renderer) return false;
     // One drawing of the stage without the interface: the canvases on the interface layers sit
     // out, then come back before anything else sees them gone.
     const int firstInterfaceLayer = engine::SortingLayerOrder("UI");
@@ -156,16 +161,21 @@ std::string MakeoverPhoto::TakePhoto() {
             c->SetEnabled(false);
             hidden.emplace_back(c);
         }
-    const engine::RenderTarget& frame = renderer->Render();
-    m_lastPhoto = Keep(frame, FileName(std::time(nullptr)));
+    // The writer gets a copy: the renderer draws the next frame into its own target meanwhile.
+    auto shot = std::make_shared<const engine::RenderTarget>(renderer->Render());
     for (auto& c : hidden)
         if (c) c->SetEnabled(true);
 
+    m_lastPhoto.clear();
+    m_written = std::make_shared<Written>();
+    m_writer = std::thread([shot, written = m_written, name = FileName(std::time(nullptr))] {
+        written->file = Keep(*shot, name);
+        written->done = true;
+    });
     Util::OzSoundManager::Instance()->PlaySound(SHUTTER_SOUND, 1.f);
     m_busy = true;
     StartRoutine(Flash());
-    if (!m_lastPhoto.empty()) Debug::Log("[Photo] saved " + m_lastPhoto);
-    return m_lastPhoto;
+    return true;
 }
 
 engine::Routine MakeoverPhoto::Flash() {
@@ -177,7 +187,19 @@ engine::Routine MakeoverPhoto::Flash() {
         co_await engine::NextFrame{};
     }
     if (m_flash) m_flash->SetActive(false);
+    // A window never waits on the writer; the simulated clock takes the photo here, at one point.
+    if (!engine::Application::isHeadless)
+        while (m_written && !m_written->done) co_await engine::NextFrame{};
+    FinishWriting();
     m_busy = false;
+}
+
+void MakeoverPhoto::FinishWriting() {
+    if (m_writer.joinable()) m_writer.join();
+    if (!m_written) return;
+    m_lastPhoto = m_written->file;
+    m_written.reset();
+    if (!m_lastPhoto.empty()) Debug::Log("[Photo] saved " + m_lastPhoto);
 }
 
 // ---- where pictures go -----------------------------------------------------------------------

@@ -8,9 +8,12 @@
 // ($XDG_PICTURES_DIR, else the desktop's user-dirs.dirs, else ~/Pictures, in
 // a "Makeover" folder) under a date-time name, and in the album of the data
 // folder, which keeps the last ALBUM_SIZE pictures.
+#include <atomic>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/Behaviour.h"
 #include "platform/GameObject.h"
@@ -37,11 +40,16 @@ public:
     /// screen); returns the component, or null (with an error line) when the template is missing.
     static MakeoverPhoto* ShowBeside(engine::GameObject& check);
 
-    /// Pictures the stage now and keeps the picture; returns the file in the pictures folder (the
-    /// album's file when there is no pictures folder), empty when nothing could be written.
-    std::string TakePhoto();
-    /// The file the last photo went to.
+    /// Pictures the stage now; the picture is encoded and written on a thread of its own (a
+    /// full-screen PNG takes a fifth of a second), and kept by the time the flash has faded (a
+    /// run on the simulated clock waits for it there, so its frames never depend on the thread).
+    /// False while the last photo is still flashing or being written.
+    bool TakePhoto();
+    /// The file the last kept photo went to (in the pictures folder, or the album's file when
+    /// there is no pictures folder); empty until one was kept, and after one that could not be.
     const std::string& lastPhoto() const { return m_lastPhoto; }
+    /// True while a photo is flashing or being written.
+    bool busy() const { return m_busy; }
 
     // ---- where pictures go -------------------------------------------------------------------
     /// The pictures folder of the user, without the "Makeover" folder; empty when there is none.
@@ -54,11 +62,19 @@ public:
     /// Removes the oldest pictures of `album` beyond `keep`.
     static void TrimAlbum(const std::filesystem::path& album, int keep);
 
+    ~MakeoverPhoto() override;
     void Awake() override;
     void Update() override;
 
 private:
+    /// What the writing thread hands back: the kept file, once `done` is set.
+    struct Written {
+        std::atomic<bool> done{false};
+        std::string file;
+    };
     engine::Routine Flash();
+    /// Joins the writing thread and takes what it kept.
+    void FinishWriting();
     /// Places the button left of the check button, once both are laid out.
     void Place();
 
@@ -66,6 +82,8 @@ private:
     engine::Ref<engine::GameObject> m_button;
     engine::Ref<engine::GameObject> m_flash;
     std::string m_lastPhoto;
+    std::thread m_writer;
+    std::shared_ptr<Written> m_written;
     bool m_busy = false;
 };
 

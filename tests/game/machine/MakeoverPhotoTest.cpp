@@ -136,7 +136,17 @@ TEST_F(MakeoverPhotoTest, ThePhotoShowsTheStageWithoutTheButtons) {
     RunFrames(2);
     EXPECT_EQ(SceneRenderer::Get()->Render().ReadPixel(5, 5).g, 255);  // the screen shows the green
 
-    const std::string file = photo->TakePhoto();
+    ASSERT_TRUE(photo->TakePhoto()) << LogText();
+    EXPECT_FALSE(photo->TakePhoto());  // one photo at a time
+    // The interface is back at once, and the flash covers the screen for a moment.
+    EXPECT_TRUE(gameUI->GetComponent<Canvas>()->enabled());
+    RunFrames(1);
+    EXPECT_GT(SceneRenderer::Get()->Render().ReadPixel(5, 5).r, 200);
+    // The picture is written on a thread and kept by the time the flash has faded.
+    RunFor(1.0);
+    EXPECT_FALSE(photo->busy());
+    EXPECT_EQ(SceneRenderer::Get()->Render().ReadPixel(5, 5).g, 255);
+    const std::string file = photo->lastPhoto();
     ASSERT_FALSE(file.empty()) << LogText();
     EXPECT_EQ(fs::path(file).parent_path(), home / "pics" / "Makeover");
     auto t = Texture::LoadFile(file);
@@ -148,11 +158,20 @@ TEST_F(MakeoverPhotoTest, ThePhotoShowsTheStageWithoutTheButtons) {
         EXPECT_EQ(c.g, 0) << x << "," << y;
         EXPECT_EQ(c.b, 255) << x << "," << y;
     }
-    // The interface is back at once, and the flash covers the screen for a moment.
-    EXPECT_TRUE(gameUI->GetComponent<Canvas>()->enabled());
-    RunFrames(1);
-    EXPECT_GT(SceneRenderer::Get()->Render().ReadPixel(5, 5).r, 200);
-    RunFor(1.0);
-    EXPECT_EQ(SceneRenderer::Get()->Render().ReadPixel(5, 5).g, 255);
     EXPECT_TRUE(HasLineContaining("[Photo] saved " + file)) << LogText();
+}
+
+TEST_F(MakeoverPhotoTest, APhotoStillBeingWrittenWhenTheEndingGoesIsKeptWhole) {
+    Env p("XDG_PICTURES_DIR", (home / "pics").string());
+    GameObject* check = GameObject::Create("btn_check");
+    check->AddComponent<BoxCollider2D>();
+    MakeoverPhoto* photo = MakeoverPhoto::ShowBeside(*check);
+    ASSERT_NE(photo, nullptr);
+    RunFrames(1);
+    ASSERT_TRUE(photo->TakePhoto());
+    DestroyImmediate(&photo->gameObject());
+    const auto kept = Names(home / "pics" / "Makeover");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(Texture::LoadFile((home / "pics" / "Makeover" / kept.front()).string()));
+    EXPECT_EQ(Names(fs::path(Application::persistentDataPath()) / MakeoverPhoto::ALBUM_FOLDER), kept);
 }
