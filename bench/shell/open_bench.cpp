@@ -81,42 +81,59 @@ std::unique_ptr<engine::Engine> GameEngine(const fs::path& data, bool headless, 
     return eng;
 }
 
+/// The worst frames of openings, over a benchmark's iterations.
+struct OpeningFrames {
+    double worst = 0, worstLoading = 0, worstGame = 0, first = 0;
+    int frames = 0;  // of the last opening
+
+    /// Steps `eng` until the game's scene has run for two seconds; the first frame counts from
+    /// `firstFrom` (so work that started the opening counts in it). False when the game's scene
+    /// never opened.
+    bool Play(engine::Engine& eng, clock_type::time_point firstFrom) {
+        frames = 0;
+        double gameStarted = -1;
+        while (gameStarted < 0 || engine::Time::time - gameStarted < 2.0) {
+            const bool inGame = engine::SceneManager::GetActiveScene().name == "Activity";
+            const auto f0 = frames == 0 ? firstFrom : clock_type::now();
+            eng.Step();
+            const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - f0).count();
+            if (frames == 0) first = std::max(first, ms);
+            worst = std::max(worst, ms);
+            (inGame ? worstGame : worstLoading) = std::max(inGame ? worstGame : worstLoading, ms);
+            ++frames;
+            if (gameStarted < 0 && engine::SceneManager::GetActiveScene().name == "Activity")
+                gameStarted = engine::Time::time;
+            if (frames > 20000) return false;
+        }
+        return true;
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["worst_frame_ms"] = worst;
+        state.counters["worst_loading_ms"] = worstLoading;
+        state.counters["worst_game_ms"] = worstGame;
+        state.counters["frames"] = frames;
+    }
+};
+
 void BM_OpenGame(benchmark::State& state, const std::string& label) {
     const fs::path data = PrepareData();
-    double worst = 0, worstLoading = 0, worstGame = 0;
-    int frames = 0;
+    OpeningFrames opening;
     for (auto _ : state) {
         auto eng = GameEngine(data, true, label);
 
         const auto t0 = clock_type::now();
         engine::SceneManager::ActivateNow("GameStart");
         app::DirectGameStart::Begin(label);
-        frames = 0;
-        double gameStarted = -1;
-        while (gameStarted < 0 || engine::Time::time - gameStarted < 2.0) {
-            const bool inGame = engine::SceneManager::GetActiveScene().name == "Activity";
-            const auto f0 = clock_type::now();
-            eng->Step();
-            const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - f0).count();
-            worst = std::max(worst, ms);
-            (inGame ? worstGame : worstLoading) = std::max(inGame ? worstGame : worstLoading, ms);
-            ++frames;
-            if (gameStarted < 0 && engine::SceneManager::GetActiveScene().name == "Activity")
-                gameStarted = engine::Time::time;
-            if (frames > 20000) {
-                state.SkipWithError("the game's scene never opened");
-                return;
-            }
+        if (!opening.Play(*eng, clock_type::now())) {
+            state.SkipWithError("the game's scene never opened");
+            return;
         }
         state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
         state.PauseTiming();
         eng.reset();
         state.ResumeTiming();
     }
-    state.counters["worst_frame_ms"] = worst;
-    state.counters["worst_loading_ms"] = worstLoading;
-    state.counters["worst_game_ms"] = worstGame;
-    state.counters["frames"] = frames;
+    opening.Report(state);
 }
 BENCHMARK_CAPTURE(BM_OpenGame, lb_miro, std::string("lb_miro"))
     ->UseManualTime()
@@ -125,8 +142,7 @@ BENCHMARK_CAPTURE(BM_OpenGame, lb_miro, std::string("lb_miro"))
 
 void BM_OpenGameFromMenu(benchmark::State& state, const std::string& label) {
     const fs::path data = PrepareData();
-    double worst = 0, worstLoading = 0, worstGame = 0, tap = 0;
-    int frames = 0;
+    OpeningFrames opening;
     for (auto _ : state) {
         state.PauseTiming();
         auto eng = GameEngine(data, true);
@@ -143,34 +159,17 @@ void BM_OpenGameFromMenu(benchmark::State& state, const std::string& label) {
         const auto t0 = clock_type::now();
         RunGameDis::GameLabel = label;
         Tamsel::Dev::SceneController::LoadingGameScene();
-        frames = 0;
-        double gameStarted = -1;
-        while (gameStarted < 0 || engine::Time::time - gameStarted < 2.0) {
-            const bool inGame = engine::SceneManager::GetActiveScene().name == "Activity";
-            const auto f0 = frames == 0 ? t0 : clock_type::now();  // the tap's own work counts in its frame
-            eng->Step();
-            const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - f0).count();
-            if (frames == 0) tap = std::max(tap, ms);
-            worst = std::max(worst, ms);
-            (inGame ? worstGame : worstLoading) = std::max(inGame ? worstGame : worstLoading, ms);
-            ++frames;
-            if (gameStarted < 0 && engine::SceneManager::GetActiveScene().name == "Activity")
-                gameStarted = engine::Time::time;
-            if (frames > 20000) {
-                state.SkipWithError("the game's scene never opened");
-                return;
-            }
+        if (!opening.Play(*eng, t0)) {  // the tap's own work counts in its frame
+            state.SkipWithError("the game's scene never opened");
+            return;
         }
         state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
         state.PauseTiming();
         eng.reset();
         state.ResumeTiming();
     }
-    state.counters["worst_frame_ms"] = worst;
-    state.counters["tap_frame_ms"] = tap;
-    state.counters["worst_loading_ms"] = worstLoading;
-    state.counters["worst_game_ms"] = worstGame;
-    state.counters["frames"] = frames;
+    opening.Report(state);
+    state.counters["tap_frame_ms"] = opening.first;
 }
 BENCHMARK_CAPTURE(BM_OpenGameFromMenu, lb_miro, std::string("lb_miro"))
     ->UseManualTime()
