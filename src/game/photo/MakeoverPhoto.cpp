@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -143,11 +144,6 @@ void MakeoverPhoto::Place() {
     rect->SetAnchoredPosition({x / scale, centre.y / scale});
 }
 
-MakeoverPhoto::~MakeoverPhoto() {
-    // A photo being written when the ending goes is still kept whole.
-    if (m_writer.joinable()) m_writer.join();
-}
-
 bool MakeoverPhoto::TakePhoto() {
     if (m_busy) return false;
     engine::SceneRenderer* renderer = engine::SceneRenderer::Get();
@@ -167,11 +163,7 @@ bool MakeoverPhoto::TakePhoto() {
         if (c) c->SetEnabled(true);
 
     m_lastPhoto.clear();
-    m_written = std::make_shared<Written>();
-    m_writer = std::thread([shot, written = m_written, name = FileName(std::time(nullptr))] {
-        written->file = Keep(*shot, name);
-        written->done = true;
-    });
+    m_writer.Start([this, shot, name = FileName(std::time(nullptr))] { m_written = Keep(*shot, name); });
     Util::OzSoundManager::Instance()->PlaySound(SHUTTER_SOUND, 1.f);
     m_busy = true;
     StartRoutine(Flash());
@@ -189,16 +181,15 @@ engine::Routine MakeoverPhoto::Flash() {
     if (m_flash) m_flash->SetActive(false);
     // A window never waits on the writer; the simulated clock takes the photo here, at one point.
     if (!engine::Application::isHeadless)
-        while (m_written && !m_written->done) co_await engine::NextFrame{};
+        while (!m_writer.done()) co_await engine::NextFrame{};
     FinishWriting();
     m_busy = false;
 }
 
 void MakeoverPhoto::FinishWriting() {
-    if (m_writer.joinable()) m_writer.join();
-    if (!m_written) return;
-    m_lastPhoto = m_written->file;
-    m_written.reset();
+    m_writer.Wait();
+    m_lastPhoto = std::move(m_written);
+    m_written.clear();
     if (!m_lastPhoto.empty()) Debug::Log("[Photo] saved " + m_lastPhoto);
 }
 

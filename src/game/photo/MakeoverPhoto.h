@@ -8,13 +8,11 @@
 // ($XDG_PICTURES_DIR, else the desktop's user-dirs.dirs, else ~/Pictures, in
 // a "Makeover" folder) under a date-time name, and in the album of the data
 // folder, which keeps the last ALBUM_SIZE pictures.
-#include <atomic>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 
+#include "platform/BackgroundJob.h"
 #include "platform/Behaviour.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
@@ -62,18 +60,12 @@ public:
     /// Removes the oldest pictures of `album` beyond `keep`.
     static void TrimAlbum(const std::filesystem::path& album, int keep);
 
-    ~MakeoverPhoto() override;
     void Awake() override;
     void Update() override;
 
 private:
-    /// What the writing thread hands back: the kept file, once `done` is set.
-    struct Written {
-        std::atomic<bool> done{false};
-        std::string file;
-    };
     engine::Routine Flash();
-    /// Joins the writing thread and takes what it kept.
+    /// Waits for the writing thread and takes what it kept.
     void FinishWriting();
     /// Places the button left of the check button, once both are laid out.
     void Place();
@@ -82,8 +74,10 @@ private:
     engine::Ref<engine::GameObject> m_button;
     engine::Ref<engine::GameObject> m_flash;
     std::string m_lastPhoto;
-    std::thread m_writer;
-    std::shared_ptr<Written> m_written;
+    /// What the writing thread kept; read once it has ended.
+    std::string m_written;
+    /// Joined when the photo goes, so a photo being written when the ending goes is kept whole.
+    engine::BackgroundJob m_writer;
     bool m_busy = false;
 };
 

@@ -1,7 +1,5 @@
 #include "shell/boot/TitleScene.h"
 
-#include <atomic>
-#include <thread>
 
 #include "content/AddressableManager.h"
 #include "content/OzPatcherModule.h"
@@ -17,6 +15,7 @@
 #include "platform/Template.h"
 #include "platform/Time.h"
 #include "platform/Application.h"
+#include "platform/BackgroundJob.h"
 #include "platform/render/SpriteAssets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/device/Device.h"
@@ -71,16 +70,8 @@ namespace {
 struct TitleSounds {
     std::vector<std::pair<std::string, std::string>> items;  // resource path, its file
     std::vector<std::shared_ptr<const engine::AudioClip>> made;
-    std::atomic<bool> done{false};
-    std::thread worker;
+    engine::BackgroundJob job;
 
-    TitleSounds(const TitleSounds&) = delete;
-    TitleSounds& operator=(const TitleSounds&) = delete;
-    TitleSounds() = default;
-    ~TitleSounds() { Join(); }
-    void Join() {
-        if (worker.joinable()) worker.join();
-    }
     /// Asks for `path` as OzResourceLoader::Load would find it in `language`; a sound made from a
     /// descriptor is left to that load.
     void Add(const std::string& path, engine::SystemLanguage language) {
@@ -91,19 +82,18 @@ struct TitleSounds {
     }
     void Start() {
         made.resize(items.size());
-        worker = std::thread([this] {
+        job.Start([this] {
             for (std::size_t i = 0; i < items.size(); ++i) {
                 const auto& [resource, file] = items[i];
                 const std::string name = resource.substr(resource.find_last_of('/') + 1);
                 made[i] = file.ends_with(".wav") ? engine::AudioClip::LoadWav(file, name)
                                                  : engine::AudioClip::LoadOgg(file, name);
             }
-            done.store(true);
         });
     }
     /// Keeps what was made with the resources, where the sound manager's loads find it.
     void Adopt() {
-        Join();
+        job.Wait();
         for (std::size_t i = 0; i < items.size(); ++i)
             if (made[i]) engine::Resources::Adopt<engine::AudioClip>(items[i].first, made[i]);
     }
@@ -126,7 +116,7 @@ engine::Routine TitleScene::CorInitProject(engine::Ref<TitleScene> title) {
     // the next frame, so its frames never depend on the thread.
     co_await engine::NextFrame{};
     if (!engine::Application::isHeadless)
-        while (!sounds->done.load()) co_await engine::NextFrame{};
+        while (!sounds->job.done()) co_await engine::NextFrame{};
     sounds->Adopt();
 
     auto* sound = Util::OzSoundManager::Instance();
